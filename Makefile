@@ -1,0 +1,38 @@
+# Two set-up commands matter: `make demo` and `make test`.
+BUILD      ?= build
+SANBUILD   ?= build-sanitize
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all test test-sanitize demo bench clean
+
+all: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/Makefile: CMakeLists.txt
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+test: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+$(SANBUILD)/Makefile: CMakeLists.txt
+	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DKAV_SANITIZE=ON
+
+test-sanitize: $(SANBUILD)/Makefile
+	cmake --build $(SANBUILD) -j $(JOBS)
+	cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+# The demo analyses the bundled example programs in a scratch folder.
+demo: all
+	rm -rf demo-out && mkdir -p demo-out/lisp demo-out/scheme
+	cp examples/lisp/*.lsp demo-out/lisp/
+	cp examples/scheme/*.scm demo-out/scheme/
+	cd demo-out/lisp && ../../$(BUILD)/kav -F -u -c -z -y -n -C -mmain '*.lsp' </dev/null
+	cd demo-out/scheme && ../../$(BUILD)/kav -XSCHEME -u -Z -y -C '*.scm' </dev/null
+	@echo
+	@echo "demo outputs: demo-out/lisp/KAV.LST and demo-out/scheme/KAV.LST"
+
+bench: all
+	bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(SANBUILD) demo-out

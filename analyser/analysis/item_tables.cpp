@@ -1,0 +1,186 @@
+#include "analyser/analysis/item_tables.h"
+
+#include <algorithm>
+
+namespace kav {
+
+namespace {
+
+std::string_view orPlaceholder(std::string_view name) { return name.empty() ? std::string_view(kPlaceholderName) : name; }
+
+}  // namespace
+
+std::string statusLetters(std::uint16_t status) {
+  std::string letters;
+  if (status & kDefinedStatus) letters += 'D';
+  if (status & kMacroStatus) letters += 'M';
+  if (status & kExternalStatus) letters += 'E';
+  if (status & kCalledStatus) letters += 'C';
+  return letters;
+}
+
+ItemTables::ItemTables(SourceRegistry& sources, SourcePosition& position, Console& console, const RunOptions& options)
+    : sources_(sources), position_(position), console_(console), options_(options) {}
+
+unsigned ItemTables::hashName(std::string_view name) {
+  std::uint32_t h = 0;
+  for (unsigned char c : name) {
+    h = (h << 4) + c;
+    std::uint32_t g = h & 0xF0000000u;
+    if (g != 0) h ^= g >> 24;
+    h &= ~g;
+  }
+  return h % kBucketCount;
+}
+
+ItemRecord* ItemTables::findItem(std::string_view name) const {
+  auto found = firstByName_.find(orPlaceholder(name));
+  return found == firstByName_.end() ? nullptr : found->second;
+}
+
+SourceFileRecord& ItemTables::currentSourceFile() {
+  if (position_.file != nullptr) return *position_.file;
+  return sources_.FindOrAddSourceFile(position_.path);
+}
+
+ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition) {
+  ItemRecord& item = items_.emplace_back();
+  item.name = std::string(name);
+  item.definition = definition;
+  definition->names.push_back(&item);
+  buckets_[bucket].push_back(&item);
+  firstByName_.emplace(item.name, &item);
+  return item;
+}
+
+ItemRecord& ItemTables::createEntry(std::string_view name, unsigned bucket, std::uint16_t flags) {
+  DefinitionRecord& definition = definitions_.emplace_back();
+  definition.status = flags;
+  definition.file = &currentSourceFile();
+  definition.line = position_.file != nullptr ? position_.line : 0;
+  return appendItem(name, bucket, &definition);
+}
+
+ItemRecord& ItemTables::declareItem(std::string_view givenName, std::uint16_t flags) {
+  bool forceNew = (flags & kNewEntryFlag) != 0;
+  flags &= static_cast<std::uint16_t>(~kNewEntryFlag);
+  std::string_view name = orPlaceholder(givenName);
+  unsigned bucket = hashName(name);
+  ItemRecord* item = forceNew ? nullptr : findItem(name);
+  if (item == nullptr)
+    item = &createEntry(name, bucket, flags);
+  else
+    item->definition->status |= flags;
+  item->status |= flags;
+  return *item;
+}
+
+ItemRecord& ItemTables::linkNames(std::string_view target, std::string_view aliasName, std::uint16_t flags,
+                                  std::uint32_t line) {
+  std::uint32_t savedLine = position_.line;
+  if (position_.file != nullptr) position_.line = line;
+  ItemRecord& x = declareItem(target, static_cast<std::uint16_t>((flags & 0xB7) | kLinkedStatus));
+  position_.line = savedLine;
+
+  std::string_view alias = orPlaceholder(aliasName);
+  ItemRecord* y = findItem(alias);
+  if (y == nullptr) {
+    ItemRecord& entry = appendItem(alias, hashName(alias), x.definition);
+    if ((flags & kNoAliasLinkedFlag) == 0) entry.status |= kLinkedStatus;
+    return x;
+  }
+  DefinitionRecord& yDefinition = *y->definition;
+  DefinitionRecord& xDefinition = *x.definition;
+  if (&yDefinition == &xDefinition) return x;
+  if (yDefinition.has(kDefinedStatus) || (!yDefinition.callees.empty() && !xDefinition.callees.empty())) {
+    if (options_.warnClass1()) {
+      console_.WarningMessage("macro name '%s' already declared, first declaration in <%s, %u>, status %s\n",
+                              y->name.c_str(), yDefinition.file ? yDefinition.file->name.c_str() : "",
+                              static_cast<unsigned>(yDefinition.line), statusLetters(yDefinition.status).c_str());
+    }
+    return x;
+  }
+  if (yDefinition.callees.empty()) {
+    xDefinition.status |= yDefinition.status;
+    mergeDefinitions(*y, x);
+  }
+  return x;
+}
+
+void ItemTables::mergeDefinitions(ItemRecord& alias, ItemRecord& target) {
+  DefinitionRecord& old = *alias.definition;
+  DefinitionRecord& kept = *target.definition;
+  std::vector<ItemRecord*> moved;
+  for (ItemRecord* item : old.names)
+    if (item != &target) moved.push_back(item);
+  for (ItemRecord* item : moved) {
+    item->definition = &kept;
+    kept.names.push_back(item);
+  }
+  std::erase_if(old.names, [&](ItemRecord* item) { return item != &target; });
+  for (const CallerLink& link : old.callers) addCallerLinkTo(kept, *link.caller);
+  if (!moved.empty()) {
+    // The old definition is released: nothing refers to it any more.
+    old.callers.clear();
+    old.callees.clear();
+  }
+}
+
+void ItemTables::placeAtUserDefinedPlace(ItemRecord& item) {
+  DefinitionRecord& definition = *item.definition;
+  // A definition read from a real source file keeps its file's directory.
+  if (definition.file != nullptr && !definition.file->name.empty()) return;
+  if (definition.file != nullptr) definition.file->directory = kUserDefinedPlace;
+  definition.line = 0;
+}
+
+ElementRecord& ItemTables::addCallElement(ItemRecord& caller, ItemRecord* called, std::string_view name) {
+  DefinitionRecord& body = *caller.definition;
+  body.callees.emplace_back();
+  if (called != nullptr) {
+    called->definition->status |= kCalledStatus;
+  } else if ((called = findItem(name)) != nullptr) {
+    called->definition->status |= kCalledStatus;
+  } else {
+    called = &declareItem(name, kCalledStatus);
+  }
+  // declareItem may have added entries, but never to this body's callee list.
+  ElementRecord& element = caller.definition->callees.back();
+  element.called = called;
+  element.line = position_.line;
+  addCallerLink(*called, caller);
+  return element;
+}
+
+void ItemTables::addCallerLink(ItemRecord& called, ItemRecord& caller) { addCallerLinkTo(*called.definition, caller); }
+
+void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller) {
+  std::vector<CallerLink>& links = definition.callers;
+  auto byName = [](const CallerLink& link, const std::string& name) { return link.caller->name < name; };
+  auto first = std::lower_bound(links.begin(), links.end(), caller.name, byName);
+  for (auto it = first; it != links.end() && it->caller->name == caller.name; ++it)
+    if (it->caller == &caller) return;
+  // After every link whose name is not greater, except that an equal name at the head
+  // lets the new link become the head.
+  auto position = std::upper_bound(links.begin(), links.end(), caller.name,
+                                   [](const std::string& name, const CallerLink& link) { return name < link.caller->name; });
+  if (position - links.begin() == 1 && links.front().caller->name == caller.name) position = links.begin();
+  links.insert(position, CallerLink{&caller, 0});
+}
+
+std::vector<DefinitionRecord*> ItemTables::liveDefinitions() const {
+  std::vector<DefinitionRecord*> live;
+  for (const DefinitionRecord& definition : definitions_)
+    if (!definition.names.empty()) live.push_back(const_cast<DefinitionRecord*>(&definition));
+  return live;
+}
+
+void ItemTables::releaseTables() {
+  firstByName_.clear();
+  for (auto& chain : buckets_) chain.clear();
+  items_.clear();
+  definitions_.clear();
+  multiplyDefinedItems_ = 0;
+}
+
+}  // namespace kav

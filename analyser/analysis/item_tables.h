@@ -1,0 +1,137 @@
+#pragma once
+// The analyser's knowledge of the program: function names, their definitions, the calls found
+// in every body and the callers of every definition.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "analyser/run/console.h"
+#include "analyser/run/run_options.h"
+#include "analyser/run/source_file_record.h"
+#include "analyser/run/source_list.h"
+
+namespace kav {
+
+enum ItemStatus : std::uint16_t {
+  kDefinedStatus = 0x0001,   // D
+  kExternalStatus = 0x0002,  // E
+  kCalledStatus = 0x0004,    // C
+  kMacroStatus = 0x0008,     // M
+  kLinkedStatus = 0x0010,
+  kMultiplyDefinedStatus = 0x0100,
+};
+// Flags of declareItem and linkNames only, never stored.
+inline constexpr std::uint16_t kNewEntryFlag = 0x8000;
+inline constexpr std::uint16_t kNoAliasLinkedFlag = 0x0040;
+
+inline constexpr const char* kPlaceholderName = "<possible error - check source>";
+inline constexpr unsigned kBucketCount = 1021;
+
+struct ItemRecord;
+
+struct ElementRecord {
+  ItemRecord* called = nullptr;
+  std::uint32_t line = 0;
+  std::uint16_t memberCount = 0;
+};
+
+struct CallerLink {
+  ItemRecord* caller = nullptr;
+  std::uint16_t calls = 0;
+};
+
+struct DefinitionSite {
+  SourceFileRecord* file = nullptr;
+  std::uint32_t line = 0;
+};
+
+struct DefinitionRecord {
+  std::vector<ElementRecord> callees;  // calls of the body, in the order met
+  std::vector<CallerLink> callers;     // ascending by the calling item's name, each caller once
+  std::vector<ItemRecord*> names;      // the items that share this definition
+  SourceFileRecord* file = nullptr;
+  std::uint32_t line = 0;
+  std::uint16_t callsTo = 0;
+  std::uint16_t memberCalls = 0;
+  std::uint32_t bytes = 0;
+  std::uint32_t commentBytes = 0;
+  std::uint32_t lines = 0;
+  std::uint16_t callsFrom = 0;
+  std::uint16_t crossReference = 0;
+  std::uint16_t visited = 0;
+  std::uint16_t status = 0;
+  std::uint16_t callDepth = 0;
+  std::uint16_t databaseNumber = 0;
+
+  std::size_t referenceCount() const { return names.size(); }
+  bool has(std::uint16_t flags) const { return (status & flags) != 0; }
+};
+
+struct ItemRecord {
+  std::string name;
+  DefinitionRecord* definition = nullptr;
+  std::vector<DefinitionSite> sites;  // further definition sites, in the order found
+  std::uint16_t status = 0;
+  std::uint16_t definitionsCount = 0;  // 0 while defined once, then 2, 3, ...
+  std::uint16_t databaseNumber = 0;
+
+  bool has(std::uint16_t flags) const { return (status & flags) != 0; }
+};
+
+class ItemTables {
+ public:
+  ItemTables(SourceRegistry& sources, SourcePosition& position, Console& console, const RunOptions& options);
+  ItemTables(const ItemTables&) = delete;
+  ItemTables& operator=(const ItemTables&) = delete;
+
+  static unsigned hashName(std::string_view name);
+
+  ItemRecord* findItem(std::string_view name) const;
+  ItemRecord& declareItem(std::string_view name, std::uint16_t flags);
+  ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags);
+  ItemRecord& linkNames(std::string_view target, std::string_view alias, std::uint16_t flags, std::uint32_t line);
+  void mergeDefinitions(ItemRecord& alias, ItemRecord& target);
+  void placeAtUserDefinedPlace(ItemRecord& item);
+  ElementRecord& addCallElement(ItemRecord& caller, ItemRecord* called, std::string_view name = {});
+  void addCallerLink(ItemRecord& called, ItemRecord& caller);
+  void releaseTables();
+
+  // Redefinitions: the further sites, the counts and the warning.
+  void recordRedefinition(ItemRecord& item);
+  bool addDefinitionSite(ItemRecord& item, SourceFileRecord& file);
+  std::uint16_t multiplyDefinedItems() const { return multiplyDefinedItems_; }
+
+  std::size_t itemCount() const { return items_.size(); }
+  // Chains in creation order, buckets in order.
+  const std::array<std::vector<ItemRecord*>, kBucketCount>& buckets() const { return buckets_; }
+  // Every definition that is still shared by at least one item.
+  std::vector<DefinitionRecord*> liveDefinitions() const;
+
+  SourcePosition& position() { return position_; }
+
+ private:
+  void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
+  ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition);
+  SourceFileRecord& currentSourceFile();
+
+  SourceRegistry& sources_;
+  SourcePosition& position_;
+  Console& console_;
+  const RunOptions& options_;
+  std::deque<ItemRecord> items_;
+  std::deque<DefinitionRecord> definitions_;
+  std::array<std::vector<ItemRecord*>, kBucketCount> buckets_;
+  // The first item of each name, which is what a walk of its bucket chain finds first.
+  std::unordered_map<std::string_view, ItemRecord*> firstByName_;
+  std::uint16_t multiplyDefinedItems_ = 0;
+};
+
+// The status tag letters D, M, E, C of the low four status bits.
+std::string statusLetters(std::uint16_t status);
+
+}  // namespace kav

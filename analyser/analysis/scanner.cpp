@@ -1,0 +1,292 @@
+#include "analyser/analysis/scanner.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/dos_path.h"
+
+namespace kav {
+
+namespace {
+
+enum CharacterClass : unsigned char { kLegal = 0, kBlank = 1, kIllegal = 2 };
+
+constexpr std::array<unsigned char, 256> makeClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    if (c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20)
+      classes[c] = kBlank;
+    else if (c >= 0x21 && c <= 0x7E)
+      classes[c] = kLegal;
+    else
+      classes[c] = kIllegal;
+  }
+  return classes;
+}
+constexpr std::array<unsigned char, 256> kClasses = makeClasses();
+
+constexpr std::array<bool, 257> makeSymbolEnds() {
+  // Index 0 is the end mark; c + 1 for every byte.
+  std::array<bool, 257> ends{};
+  ends[0] = true;
+  for (int c = 0; c < 256; ++c) {
+    bool blank = c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20;
+    bool delimiter = c == '(' || c == ')' || c == '\n' || c == '\'' || c == '`' || c == '"' || c == ';' || c == ',';
+    ends[c + 1] = blank || delimiter;
+  }
+  return ends;
+}
+constexpr std::array<bool, 257> kSymbolEnds = makeSymbolEnds();
+
+constexpr char kQuote = '\'';
+constexpr char kBackquote = '`';
+
+}  // namespace
+
+std::size_t FileByteSource::read(unsigned char* buffer, std::size_t size) { return file_.readBytes(buffer, size); }
+
+std::size_t TextByteSource::read(unsigned char* buffer, std::size_t size) {
+  std::size_t count = std::min(size, text_.size() - next_);
+  std::memcpy(buffer, text_.data() + next_, count);
+  next_ += count;
+  return count;
+}
+
+Scanner::Scanner(ByteSource& source, SourcePosition& position, Console& console, const RunOptions& options,
+                 bool firstScan)
+    : source_(source),
+      position_(position),
+      console_(console),
+      options_(options),
+      firstScan_(firstScan),
+      buffer_(new unsigned char[kReadBuffer]),
+      next_(buffer_.get()),
+      end_(buffer_.get()) {
+  position_.line = 1;
+}
+
+bool Scanner::refill() {
+  if (sourceEnded_) return false;
+  consumedBefore_ += static_cast<std::uint64_t>(end_ - buffer_.get());
+  std::size_t count = source_.read(buffer_.get(), kReadBuffer);
+  next_ = buffer_.get();
+  end_ = buffer_.get() + count;
+  if (count == 0) sourceEnded_ = true;
+  return count != 0;
+}
+
+int Scanner::readChar() {
+  int c;
+  if (hasPushedBack_) {
+    hasPushedBack_ = false;
+    c = pushedBack_;
+  } else {
+    c = nextByte();
+    if (c == 0x0D) c = nextByte();
+    if (c == kEndMark) return kEndMark;
+    if (kClasses[c] == kIllegal) {
+      if (c == 0xFF) {
+        if (options_.warnClass2() && firstScan_)
+          console_.WarningMessage("unknown/illegal character '0xff' (-1, not at EOF)");
+      } else if (c == 0x1A) {
+        // A final ^Z is the end of the file.
+        if (nextByte() == kEndMark) return kEndMark;
+        --next_;
+        if (options_.warnClass2() && firstScan_)
+          console_.WarningMessage("unexpected character '0x1a' (^Z) not at EOF");
+      } else if (options_.charwarn && options_.warnClass1() && firstScan_) {
+        console_.WarningMessage("unknown/illegal character '0x%02x'", static_cast<unsigned>(c));
+      }
+      c = ' ';
+    }
+  }
+  if (c == '\n') ++position_.line;
+  return c;
+}
+
+void Scanner::unreadChar(int c) {
+  pushedBack_ = c;
+  hasPushedBack_ = true;
+  if (c == '\n') --position_.line;
+}
+
+void Scanner::store(int c) {
+  if (length_ + 1 >= kTokenBuffer) {
+    length_ = kTokenBuffer - 2;
+    console_.ErrorMessage("internal buffer overflow");
+    throw ScanStopped{};
+  }
+  token_[length_++] = static_cast<char>(c == kEndMark ? 0xFF : c);
+}
+
+int Scanner::endOfFileToken() {
+  length_ = 0;
+  token_[length_++] = static_cast<char>(0xFF);
+  kind_ = TokenKind::Other;
+  return -1;
+}
+
+int Scanner::skipBlockComment() {
+  const std::uint32_t startLine = position_.line;
+  int c = readChar();
+  for (;;) {
+    while (c != '|') {
+      if (c == kEndMark) {
+        if (options_.warnClass1())
+          console_.WarningMessage("unexpected EOF - unterminated comment (starting at line %u)",
+                                  static_cast<unsigned>(startLine));
+        return -1;
+      }
+      c = readChar();
+      if (c == '#') {
+        c = readChar();
+        if (c == '|' && options_.warnClass1())
+          console_.WarningMessage("nested comment (starting at line %u)", static_cast<unsigned>(startLine));
+      }
+    }
+    c = readChar();
+    if (c == '#') return 1;
+  }
+}
+
+bool Scanner::skipString() {
+  for (;;) {
+    int c = readChar();
+    if (c == '\\') c = readChar() == kEndMark ? kEndMark : 0;
+    if (c == '"') return true;
+    if (c == kEndMark) return false;
+  }
+}
+
+void Scanner::readSymbol(int first) {
+  store(first);
+  int c = readChar();
+  while (!kSymbolEnds[c + 1]) {
+    store(c);
+    c = readChar();
+  }
+  unreadChar(c);
+  std::string_view text(token_, length_);
+  if (platform::equalIgnoringCase(text, "quote")) {
+    token_[0] = kQuote;
+    length_ = 1;
+    kind_ = TokenKind::Other;
+  } else if (platform::equalIgnoringCase(text, "backquote")) {
+    token_[0] = kBackquote;
+    length_ = 1;
+    kind_ = TokenKind::Other;
+  } else {
+    kind_ = TokenKind::Symbol;
+  }
+}
+
+int Scanner::nextToken() {
+  for (;;) {
+    length_ = 0;
+    int c;
+    do {
+      c = readChar();
+    } while (c != kEndMark && c != '\n' && kClasses[c] == kBlank);
+    if (c == ';') {
+      ++commentBytes_;
+      for (c = readChar(); c != '\n' && c != kEndMark; c = readChar()) ++commentBytes_;
+    }
+    switch (c) {
+      case kEndMark:
+        return endOfFileToken();
+      case '(':
+      case ')':
+        store(c);
+        kind_ = TokenKind::Parenthesis;
+        return 1;
+      case '\n':
+        continue;
+      case '?':
+        store(c);
+        c = readChar();
+        if (c == '(' || c == ')' || c == '\n') {
+          unreadChar(c);
+        } else {
+          store(c);
+          if (c == '\\') {
+            c = readChar();
+            if (c == '\n')
+              unreadChar(c);
+            else
+              store(c);
+          }
+        }
+        kind_ = TokenKind::Other;
+        return 1;
+      case '#':
+        store(c);
+        c = readChar();
+        if (c == kQuote) {
+          store(c);
+        } else if (c == '\\') {
+          c = readChar();
+          if (c == '\n')
+            unreadChar(c);
+          else
+            store(c);
+        } else if (c == '|') {
+          if (skipBlockComment() < 0) return endOfFileToken();
+          continue;
+        } else {
+          unreadChar(c);
+        }
+        kind_ = TokenKind::Other;
+        return 1;
+      case kQuote:
+        store(c);
+        kind_ = TokenKind::Other;
+        return 1;
+      case '"':
+        if (!skipString()) {
+          if (options_.warnClass1()) console_.ErrorMessage("%s - file scan stopped", "unexpected end of file");
+          return -1;
+        }
+        kind_ = TokenKind::String;
+        return 1;
+      case kBackquote:
+      case ',':
+        store(c);
+        if (c == ',') {
+          c = readChar();
+          if (c == '@')
+            store(c);
+          else
+            unreadChar(c);
+        }
+        kind_ = TokenKind::Other;
+        return 1;
+      default:
+        readSymbol(c);
+        return 1;
+    }
+  }
+}
+
+int Scanner::nextSignificantToken() {
+  do {
+    if (nextToken() < 0) return -1;
+  } while (kind_ == TokenKind::String);
+  if (kind_ == TokenKind::Parenthesis) depth_ += token_[0] == '(' ? 1 : -1;
+  return 1;
+}
+
+int Scanner::nextUnquotedToken() {
+  for (;;) {
+    if (nextSignificantToken() < 0) return -1;
+    if (kind_ != TokenKind::Other || length_ != 1 || (token_[0] != kQuote && token_[0] != kBackquote)) return 1;
+    // A quoted datum: one token, or a whole list with everything nested in it.
+    if (nextSignificantToken() < 0) return -1;
+    if (kind_ == TokenKind::Parenthesis && token_[0] == '(') {
+      const int listDepth = depth_;
+      while (depth_ >= listDepth)
+        if (nextSignificantToken() < 0) return -1;
+    }
+  }
+}
+
+}  // namespace kav

@@ -1,0 +1,110 @@
+#pragma once
+// The lexical scanner: characters with the illegal-byte rules, tokens, comments, strings and
+// quoted data skipped, parenthesis depth, lines and comment bytes counted.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "analyser/run/console.h"
+#include "analyser/run/run_options.h"
+#include "analyser/run/source_file_record.h"
+#include "platform/streams.h"
+
+namespace kav {
+
+enum class TokenKind { Parenthesis, Symbol, String, Other };
+
+// Where the scanner takes its bytes from: a file, or a text in tests.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills the buffer with up to size bytes; 0 at the end.
+  virtual std::size_t read(unsigned char* buffer, std::size_t size) = 0;
+};
+
+class FileByteSource : public ByteSource {
+ public:
+  explicit FileByteSource(platform::InputFile& file) : file_(file) {}
+  std::size_t read(unsigned char* buffer, std::size_t size) override;
+
+ private:
+  platform::InputFile& file_;
+};
+
+class TextByteSource : public ByteSource {
+ public:
+  explicit TextByteSource(std::string text) : text_(std::move(text)) {}
+  std::size_t read(unsigned char* buffer, std::size_t size) override;
+
+ private:
+  std::string text_;
+  std::size_t next_ = 0;
+};
+
+// Thrown when a symbol overflows the token buffer: the scan of the file ends at once.
+struct ScanStopped {};
+
+class Scanner {
+ public:
+  static constexpr int kEndMark = -1;
+  static constexpr std::size_t kTokenBuffer = 2048;
+  static constexpr std::size_t kReadBuffer = 10000;
+
+  // The scanner keeps the current line in the position, where messages and new items find it.
+  Scanner(ByteSource& source, SourcePosition& position, Console& console, const RunOptions& options,
+          bool firstScan);
+
+  int readChar();
+  void unreadChar(int c);
+
+  // 1, or -1 at the end of the file or when the scan must stop.
+  int nextToken();
+  int nextSignificantToken();
+  int nextUnquotedToken();
+
+  std::string_view token() const { return std::string_view(token_, length_); }
+  TokenKind kind() const { return kind_; }
+  int depth() const { return depth_; }
+  std::uint32_t line() const { return position_.line; }
+  std::uint32_t commentBytes() const { return commentBytes_; }
+  // Bytes taken from the source, the one held back by unreadChar included.
+  std::uint64_t filePosition() const { return consumedBefore_ + static_cast<std::uint64_t>(next_ - buffer_.get()); }
+  bool firstScan() const { return firstScan_; }
+
+ private:
+  int nextByte() {
+    if (next_ == end_ && !refill()) return kEndMark;
+    return *next_++;
+  }
+  bool refill();
+  void store(int c);
+  int endOfFileToken();
+  int skipBlockComment();
+  bool skipString();
+  void readSymbol(int first);
+
+  ByteSource& source_;
+  SourcePosition& position_;
+  Console& console_;
+  const RunOptions& options_;
+  bool firstScan_;
+
+  std::unique_ptr<unsigned char[]> buffer_;
+  unsigned char* next_;
+  unsigned char* end_;
+  std::uint64_t consumedBefore_ = 0;
+  bool sourceEnded_ = false;
+
+  int pushedBack_ = ' ';
+  bool hasPushedBack_ = false;
+  std::uint32_t commentBytes_ = 0;
+  int depth_ = 0;
+
+  char token_[kTokenBuffer];
+  std::size_t length_ = 0;
+  TokenKind kind_ = TokenKind::Other;
+};
+
+}  // namespace kav

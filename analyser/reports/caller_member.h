@@ -1,0 +1,14 @@
+#pragma once
+// For every numbered function: the functions that call it, the function itself with its calls
+// figures, and the functions it calls (its members).
+
+#include "analyser/reports/item_writers.h"
+#include "analyser/reports/report_state.h"
+
+namespace kav {
+
+void writeCallerMemberList(ReportState& state, const Rendering& out);
+// The member counts of a body, counted once per run by whichever rendering comes first.
+void countMembers(DefinitionRecord& definition);
+
+}  // namespace kav

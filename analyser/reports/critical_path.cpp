@@ -1,0 +1,154 @@
+#include "analyser/reports/critical_path.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "analyser/reports/call_tree.h"
+
+namespace kav {
+
+namespace {
+
+class CriticalPathWriter {
+ public:
+  explicit CriticalPathWriter(ReportState& state)
+      : state_(state), console_(state.run.console), out_(state.run.outputs.outputFile()),
+        tree_(state.run.options.treeCharacters) {}
+
+  void write();
+
+ private:
+  std::vector<ItemRecord*> startList(std::uint16_t greatestDepth);
+  std::vector<ItemRecord*> candidates(const ItemRecord& function) const;
+  void writePath(ItemRecord& function);
+  std::uint16_t depthOf(const ItemRecord& item) const { return item.definition->callDepth; }
+  bool onPath(const ItemRecord& item) const { return onPath_.count(&item) != 0; }
+
+  ReportState& state_;
+  Console& console_;
+  platform::OutputFile* out_;
+  const CharacterSet& tree_;
+  Indentation indentation_;
+  int level_ = 0;
+  std::uint16_t pathNumbers_ = 0;
+  std::unordered_set<const ItemRecord*> onPath_;
+};
+
+std::vector<ItemRecord*> CriticalPathWriter::startList(std::uint16_t greatestDepth) {
+  std::vector<ItemRecord*> list;
+  std::unordered_set<const ItemRecord*> listed;
+  auto add = [&](ItemRecord* item) {
+    if (listed.insert(item).second) list.push_back(item);
+  };
+  ItemRecord* start = state_.startFunction;
+  if (start != nullptr && depthOf(*start) == greatestDepth && state_.items.size() > 1) add(start);
+  for (ItemRecord* item : state_.items)
+    if (depthOf(*item) == greatestDepth) add(item);
+  if (state_.run.options.na)
+    for (ItemRecord* item : state_.items)
+      if (!item->definition->callees.empty()) add(item);
+  return list;
+}
+
+std::vector<ItemRecord*> CriticalPathWriter::candidates(const ItemRecord& function) const {
+  const std::vector<ElementRecord>& callees = function.definition->callees;
+  auto repeated = [&](std::size_t i) { return i + 1 < callees.size() && callees[i + 1].called == callees[i].called; };
+  std::uint16_t greatest = 0;
+  for (std::size_t i = 0; i < callees.size(); ++i)
+    if (!repeated(i) && !onPath(*callees[i].called)) greatest = std::max(greatest, depthOf(*callees[i].called));
+  std::vector<ItemRecord*> chosen;
+  std::unordered_set<const ItemRecord*> taken;
+  for (std::size_t i = 0; i < callees.size(); ++i) {
+    if (repeated(i)) continue;
+    ItemRecord* called = callees[i].called;
+    bool candidate = onPath(*called) ? depthOf(*called) >= greatest : depthOf(*called) == greatest;
+    if (candidate && taken.insert(called).second) chosen.push_back(called);
+  }
+  return chosen;
+}
+
+void CriticalPathWriter::writePath(ItemRecord& function) {
+  const std::vector<ItemRecord*> chosen = candidates(function);
+  const char vertical = static_cast<char>(tree_[kVertical]);
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    ItemRecord& c = *chosen[i];
+    const bool first = i == 0, last = i + 1 == chosen.size();
+    const bool calls = !c.definition->callees.empty();
+    const unsigned number = c.definition->crossReference;
+    console_.ReportText(out_, indentation_.lineStart(level_, vertical));
+    const std::uint16_t connectorColumn = indentation_.levels[level_].column;
+    if (last) indentation_.levels[level_].more = false;
+    console_.ReportPrint(out_, "%c", tree_[last ? kBottomLeft : kTeeRight]);
+    console_.ReportPrint(out_, " %s()", c.name.c_str());
+
+    if (c.definition->visited == 0) {
+      ++level_;
+      c.definition->visited = ++pathNumbers_;
+      console_.ReportPrint(out_, "  (%u)", number);
+      if (first || calls) console_.ReportPrint(out_, " (NL %u)", static_cast<unsigned>(level_));
+      // The indentation table ends the path at its deepest level.
+      if (level_ < static_cast<int>(kIndentationLevels) - 1) {
+        onPath_.insert(&c);
+        indentation_.levels[level_] = {static_cast<std::uint16_t>(connectorColumn + 3), true};
+        writePath(c);
+        indentation_.levels[level_].more = false;
+        onPath_.erase(&c);
+      }
+      if (!last && !chosen[i + 1]->definition->callees.empty() && calls)
+        console_.ReportText(out_, indentation_.spacer(level_, vertical));
+      --level_;
+      continue;
+    }
+    bool noted = false;
+    if (onPath(c)) {
+      console_.ReportPrint(out_, "%s of (%u)", "  ...recursive call", number);
+      noted = true;
+    } else if (calls) {
+      console_.ReportPrint(out_, "  ...relations shown at (%u)", number);
+      noted = true;
+    }
+    if (first) {
+      if (!noted) console_.ReportPrint(out_, " ");
+      console_.ReportPrint(out_, " (NL %u)", static_cast<unsigned>(level_ + 1));
+    }
+  }
+}
+
+void CriticalPathWriter::write() {
+  state_.clearMarks();
+  state_.sortBy([](const ItemRecord& item) { return item.definition->callDepth; });
+  std::uint16_t greatestDepth = 0;
+  for (const ItemRecord* item : state_.items)
+    if (!item->definition->callees.empty()) greatestDepth = std::max(greatestDepth, item->definition->callDepth);
+  if (greatestDepth < 2) return;
+
+  bool any = false;
+  for (ItemRecord* start : startList(greatestDepth)) {
+    state_.pollKeyboard();
+    if (start->definition->visited != 0 || isPlaceholder(*start)) continue;
+    if (!any) {
+      state_.run.boxes.BoxedHeading(out_, "CRITICAL FUNCTION CALL PATH (option -n[a], NL...nestinglevel)", kCentred, 1, 2);
+      console_.ProgressPrint("writing critical function call path (option -n[a])\n");
+    } else {
+      console_.ReportPrint(out_, "\n");
+    }
+    any = true;
+    level_ = 0;
+    indentation_.levels[0] = {1, true};
+    start->definition->visited = ++pathNumbers_;
+    console_.ReportPrint(out_, "%s()", start->name.c_str());
+    console_.ReportPrint(out_, "  (%u) (NL %u)", static_cast<unsigned>(start->definition->crossReference), 0u);
+    onPath_ = {start};
+    writePath(*start);
+    onPath_.clear();
+    console_.ReportPrint(out_, "\n");
+  }
+  if (any) console_.ReportPrint(out_, "\n");
+}
+
+}  // namespace
+
+void writeCriticalPath(ReportState& state) { CriticalPathWriter(state).write(); }
+
+}  // namespace kav

@@ -1,0 +1,165 @@
+#include "analyser/reports/cross_reference.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "analyser/reports/item_writers.h"
+#include "analyser/reports/summary.h"
+
+namespace kav {
+
+void writeCallStatistics(ReportState& state) {
+  Run& run = state.run;
+  const RunOptions& options = run.options;
+  platform::OutputFile* out = run.outputs.outputFile();
+  if (options.cs)
+    state.sortBy([](const ItemRecord& item) { return item.definition->callsTo; });
+  else
+    state.sortStandard();
+  state.clearMarks();
+  bool first = true;
+  for (std::size_t p = 0; p < state.items.size(); ++p) {
+    state.pollKeyboard();
+    ItemRecord* item = state.items[p];
+    const DefinitionRecord& definition = *item->definition;
+    if ((definition.crossReference == 0 && !options.a) || definition.visited || isPlaceholder(*item)) continue;
+    if (first) {
+      first = false;
+      run.boxes.BoxedHeading(out, options.R ? "FUNCTION CALLER STATISTICS (option -c[s])" : "FUNCTION CALL STATISTICS (option -c[s])",
+                             kCentred, 1, 2);
+      run.console.ProgressPrint("writing function %s statistics (option -c[s])\n", options.R ? "caller" : "call");
+    }
+    run.console.ReportPrint(out, "%s()", item->name.c_str());
+    run.console.ReportPrint(out, "  (%u) %s <%u %s>\n", static_cast<unsigned>(definition.crossReference),
+                            statusTag(item->status, OutputFlavour::Plain).c_str(),
+                            static_cast<unsigned>(definition.callsTo), options.R ? "callers" : "calls");
+    writeAliasLines(state, p, 0);
+    run.console.ReportPrint(out, "\n");
+  }
+}
+
+namespace {
+
+struct CallPlace {
+  const SourceFileRecord* file;
+  std::uint32_t line;
+};
+
+// Every call of each definition, grouped by the calling file in registry order, then by the
+// calling function in standard order, then in body order.
+std::unordered_map<const DefinitionRecord*, std::vector<CallPlace>> callPlaces(ReportState& state) {
+  std::unordered_map<const SourceFileRecord*, std::vector<const ItemRecord*>> callersByFile;
+  for (const ItemRecord* item : state.items)
+    if (item->definition->crossReference != 0) callersByFile[item->definition->file].push_back(item);
+  std::unordered_map<const DefinitionRecord*, std::vector<CallPlace>> places;
+  for (const SourceFileRecord* file : state.run.sources.records()) {
+    auto callers = callersByFile.find(file);
+    if (callers == callersByFile.end()) continue;
+    for (const ItemRecord* caller : callers->second)
+      for (const ElementRecord& element : caller->definition->callees)
+        places[element.called->definition].push_back({file, element.line});
+  }
+  return places;
+}
+
+}  // namespace
+
+void writeCallReferenceList(ReportState& state) {
+  Run& run = state.run;
+  Console& console = run.console;
+  platform::OutputFile* out = run.outputs.outputFile();
+  state.sortStandard();
+  state.clearMarks();
+  const auto places = callPlaces(state);
+  bool first = true;
+  for (ItemRecord* item : state.items) {
+    state.pollKeyboard();
+    DefinitionRecord& definition = *item->definition;
+    if (definition.crossReference == 0) continue;
+    if (first) {
+      first = false;
+      run.boxes.BoxedHeading(out, "FUNCTION CALL REFERENCE LIST (option -z)", kCentred, 1, 2);
+      console.ProgressPrint("writing function call reference list (option -z)\n");
+    }
+    if (definition.visited) {
+      console.ReportPrint(out, "%s()", item->name.c_str());
+      console.ReportPrint(out, "  ...relations shown at (%u)", static_cast<unsigned>(definition.crossReference));
+    } else {
+      definition.visited = 1;
+      console.ReportPrint(out, "%s()  (%u) [%u]: %u", item->name.c_str(), static_cast<unsigned>(definition.crossReference),
+                          static_cast<unsigned>(definition.file->number), static_cast<unsigned>(definition.line));
+      auto found = places.find(&definition);
+      if (found != places.end()) {
+        const SourceFileRecord* file = nullptr;
+        int characters = 0;
+        for (const CallPlace& place : found->second) {
+          if (place.file != file) {
+            file = place.file;
+            characters = console.ReportPrint(out, "\n      [%u]:", static_cast<unsigned>(file->number));
+          } else if (characters > 77) {
+            console.ReportPrint(out, "\n          ");
+            characters = 11;
+          }
+          characters += console.ReportPrint(out, " %u", static_cast<unsigned>(place.line));
+        }
+      }
+    }
+    console.ReportPrint(out, "\n\n");
+  }
+  console.ReportPrint(out, "FILE INDEX LIST\n");
+  for (const SourceFileRecord* file : run.sources.records())
+    console.ReportPrint(out, "%4u %s%s\n", static_cast<unsigned>(file->number), file->directory.c_str(), file->name.c_str());
+  console.ReportPrint(out, "\n");
+}
+
+void writeFileCrossLinks(ReportState& state) {
+  Run& run = state.run;
+  Console& console = run.console;
+  platform::OutputFile* out = run.outputs.outputFile();
+  const auto& files = run.sources.records();
+
+  // T calls into S: a body in T calls a defined function of S. T is called from S: a defined
+  // function of T has a caller whose definition lies in S.
+  std::unordered_map<const SourceFileRecord*, std::unordered_set<const SourceFileRecord*>> callsInto, calledFrom;
+  for (const DefinitionRecord* body : run.items.liveDefinitions())
+    for (const ElementRecord& element : body->callees)
+      if (element.called->definition->has(kDefinedStatus)) callsInto[body->file].insert(element.called->definition->file);
+  for (const ItemRecord* item : state.items)
+    if (item->has(kDefinedStatus))
+      for (const CallerLink& link : item->definition->callers)
+        calledFrom[item->definition->file].insert(link.caller->definition->file);
+  auto related = [](const auto& relation, const SourceFileRecord* from, const SourceFileRecord* to) {
+    auto found = relation.find(from);
+    return found != relation.end() && found->second.count(to) != 0;
+  };
+
+  bool first = true;
+  for (SourceFileRecord* source : files) {
+    state.pollKeyboard();
+    if (source->functionCount == 0) continue;
+    if (first) {
+      first = false;
+      run.boxes.BoxedHeading(out, "SOURCE FILE CROSS LINK LIST (option -y)", kCentred, 1, 2);
+      console.ProgressPrint("writing source file cross link list (option -y)\n");
+    }
+    bool any = false;
+    for (SourceFileRecord* other : files)
+      if (other != source && related(callsInto, other, source)) {
+        console.ReportPrint(out, "      %s%s\n", other->directory.c_str(), other->name.c_str());
+        any = true;
+      }
+    if (!any) console.ReportPrint(out, "      <no files with referencing functions>\n");
+    console.ReportPrint(out, "%s%s\n", source->directory.c_str(), source->name.c_str());
+    any = false;
+    for (SourceFileRecord* other : files)
+      if (other != source && related(calledFrom, other, source)) {
+        console.ReportPrint(out, "      %s%s\n", other->directory.c_str(), other->name.c_str());
+        any = true;
+      }
+    if (!any) console.ReportPrint(out, "      <no files with referenced functions>\n");
+    console.ReportPrint(out, "\n");
+  }
+}
+
+}  // namespace kav

@@ -1,0 +1,167 @@
+#include "analyser/reports/report_run.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "analyser/reports/call_tree.h"
+#include "analyser/reports/caller_member.h"
+#include "analyser/reports/critical_path.h"
+#include "analyser/reports/cross_reference.h"
+#include "analyser/reports/file_tables.h"
+#include "analyser/reports/summary.h"
+
+namespace kav {
+
+namespace {
+
+constexpr std::size_t kMaximumItems = 16384;
+
+void flushAll(Run& run) {
+  RunOutputs& outputs = run.outputs;
+  for (platform::OutputFile* file : {&outputs.output, &outputs.rtf})
+    if (file->isOpen() && !file->flush()) run.console.DiskFullStop();
+  for (platform::OutputFile& page : outputs.html)
+    if (page.isOpen() && !page.flush()) run.console.DiskFullStop();
+}
+
+}  // namespace
+
+void buildItemArray(ReportState& state) {
+  state.items.clear();
+  state.items.reserve(state.run.items.itemCount());
+  for (const auto& chain : state.run.items.buckets())
+    for (ItemRecord* item : chain) {
+      item->status |= item->definition->status;
+      state.items.push_back(item);
+    }
+  state.sortStandard();
+}
+
+void countCalls(ReportState& state) {
+  // How often each body calls each definition, looked up per caller link.
+  std::vector<std::pair<const DefinitionRecord*, const DefinitionRecord*>> calls;
+  for (DefinitionRecord* body : state.run.items.liveDefinitions())
+    for (const ElementRecord& element : body->callees) calls.emplace_back(body, element.called->definition);
+  std::sort(calls.begin(), calls.end());
+
+  state.clearMarks();
+  for (ItemRecord* item : state.items) {
+    DefinitionRecord& definition = *item->definition;
+    if (definition.visited) continue;
+    const bool inGraph = definition.has(kDefinedStatus | kCalledStatus);
+    if (inGraph) ++state.graphNodes;
+    for (CallerLink& link : definition.callers) {
+      if (inGraph) ++state.graphConnections;
+      auto key = std::make_pair(static_cast<const DefinitionRecord*>(link.caller->definition),
+                                static_cast<const DefinitionRecord*>(&definition));
+      auto range = std::equal_range(calls.begin(), calls.end(), key);
+      auto count = static_cast<std::uint16_t>(range.second - range.first);
+      link.calls = static_cast<std::uint16_t>(link.calls + count);
+      definition.callsTo = static_cast<std::uint16_t>(definition.callsTo + count);
+    }
+    definition.visited = 1;
+  }
+  for (ItemRecord* item : state.items) {
+    DefinitionRecord& definition = *item->definition;
+    if (definition.callsFrom == 0) definition.callsFrom = static_cast<std::uint16_t>(definition.callees.size());
+  }
+  state.clearMarks();
+}
+
+namespace {
+
+// Depth-first over the callee lists; the visited mark tells that a definition is on the walk.
+// An explicit stack keeps long call chains off the machine stack.
+void walkDepths(ItemRecord& start) {
+  struct Frame {
+    DefinitionRecord* definition;
+    std::size_t next;
+    std::uint16_t deepest;
+  };
+  std::vector<Frame> stack;
+  start.definition->visited = 1;
+  stack.push_back({start.definition, 0, 0});
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const std::vector<ElementRecord>& callees = frame.definition->callees;
+    if (frame.next == callees.size()) {
+      DefinitionRecord* done = frame.definition;
+      done->callDepth = static_cast<std::uint16_t>(frame.deepest + 1);
+      done->visited = 0;
+      stack.pop_back();
+      if (!stack.empty()) stack.back().deepest = std::max(stack.back().deepest, done->callDepth);
+      continue;
+    }
+    const std::size_t i = frame.next++;
+    if (i + 1 < callees.size() && callees[i + 1].called == callees[i].called) continue;
+    DefinitionRecord* called = callees[i].called->definition;
+    if (called->visited && called->callDepth == 0) {
+      called->callDepth = 2;
+    } else if (called->callDepth == 0) {
+      called->visited = 1;
+      stack.push_back({called, 0, 0});
+      continue;
+    }
+    frame.deepest = std::max(frame.deepest, called->callDepth);
+  }
+}
+
+}  // namespace
+
+void computeCallDepths(ReportState& state) {
+  state.clearMarks();
+  for (ItemRecord* item : state.items) item->definition->callDepth = item->definition->callees.empty() ? 1 : 0;
+  for (ItemRecord* item : state.items)
+    if (item->definition->callers.empty() && item->definition->callDepth == 0) walkDepths(*item);
+  for (ItemRecord* item : state.items)
+    if (item->definition->callDepth == 0) walkDepths(*item);
+}
+
+ItemRecord* topmostFunction(const ReportState& state) {
+  ItemRecord* topmost = nullptr;
+  std::uint16_t depth = 1;
+  for (ItemRecord* item : state.items)
+    if (item->definition->callDepth > depth) {
+      topmost = item;
+      depth = item->definition->callDepth;
+    }
+  return topmost;
+}
+
+void reportRun(Run& run) {
+  run.sources.NumberSourceFiles(run.console);
+  if (run.items.itemCount() == 0) return;
+  if (run.items.itemCount() >= kMaximumItems) {
+    run.console.ScreenPrint("fatal error: function tree output impossible, too many objects\n");
+    return;
+  }
+  ReportState state(run);
+  const RunOptions& options = run.options;
+  if (options.m) state.startFunction = run.items.findItem(options.startFunctionName);
+  buildItemArray(state);
+  countCalls(state);
+
+  if (!options.N) {
+    computeCallDepths(state);
+    if (state.startFunction == nullptr && options.m && options.startFunctionName[0] == '+')
+      state.startFunction = topmostFunction(state);
+
+    CallTreeWriter(state, options.R).writeCallTrees();
+    run.console.ReportPrint(run.outputs.outputFile(), "\n");
+    flushAll(run);
+
+    if (run.outputs.rtfFile()) writeCallerMemberList(state, {OutputFlavour::Rtf, run.outputs.rtfFile()});
+    if (run.outputs.htmlPage(kCrossReferencePage))
+      writeCallerMemberList(state, {OutputFlavour::Html, run.outputs.htmlPage(kCrossReferencePage)});
+    if (!options.f) writeSummary(state);
+    if (!options.f && options.c) writeCallStatistics(state);
+    if (options.Z) writeCallerMemberList(state, {OutputFlavour::Plain, run.outputs.outputFile()});
+    if (options.z) writeCallReferenceList(state);
+    if (options.n) writeCriticalPath(state);
+    if (options.y) writeFileCrossLinks(state);
+    if (options.C) writeFileFunctionTables(state);
+    flushAll(run);
+  }
+}
+
+}  // namespace kav

@@ -1,0 +1,17 @@
+#pragma once
+#include "analyser/reports/report_state.h"
+#include "analyser/run/run.h"
+
+namespace kav {
+
+// Numbers the source files, orders and counts the items and writes every requested report.
+void reportRun(Run& run);
+
+// The steps of the report run that other code and the tests call on their own.
+void buildItemArray(ReportState& state);
+void countCalls(ReportState& state);
+void computeCallDepths(ReportState& state);
+// -m+: the first item in standard order of the greatest call depth above 1, or none.
+ItemRecord* topmostFunction(const ReportState& state);
+
+}  // namespace kav

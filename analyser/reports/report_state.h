@@ -1,0 +1,57 @@
+#pragma once
+// The item array and the counters that the report run hands to every report.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "analyser/analysis/item_tables.h"
+#include "analyser/run/run.h"
+
+namespace kav {
+
+struct ReportState {
+  explicit ReportState(Run& run) : run(run) {}
+
+  Run& run;
+  std::vector<ItemRecord*> items;  // every item, in the order the last report sorted them
+  ItemRecord* startFunction = nullptr;
+
+  std::uint16_t graphNodes = 0;
+  std::uint32_t graphConnections = 0;
+  std::uint16_t lastCrossReference = 0;
+  std::uint16_t functionLinesWritten = 0;
+
+  // Name with A-Z folded to a-z, then the definition's file name, then its line.
+  void sortStandard();
+  // By a key first, ties in the standard order.
+  template <typename Key>
+  void sortBy(Key key);
+  void clearMarks();
+  // Reports test the keyboard once per item and drop a pending key.
+  void pollKeyboard();
+  bool isIgnored(const ItemRecord& item) const { return run.options.ignoredMembers.contains(item.name); }
+  // Where an item stands in the array as it is sorted now.
+  std::size_t positionOf(const ItemRecord* item);
+
+ private:
+  std::unordered_map<const ItemRecord*, std::size_t> positions_;
+  bool positionsValid_ = false;
+};
+
+// The standard order as a comparison, for reports that sort other lists by it.
+bool standardOrderLess(const ItemRecord* a, const ItemRecord* b);
+int compareFoldedNames(const std::string& a, const std::string& b);
+bool isPlaceholder(const ItemRecord& item);
+
+template <typename Key>
+void ReportState::sortBy(Key key) {
+  positionsValid_ = false;
+  std::stable_sort(items.begin(), items.end(), [&key](const ItemRecord* a, const ItemRecord* b) {
+    auto ka = key(*a), kb = key(*b);
+    if (ka != kb) return ka < kb;
+    return standardOrderLess(a, b);
+  });
+}
+
+}  // namespace kav

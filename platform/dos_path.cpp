@@ -1,0 +1,123 @@
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+std::string upperAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = upperAscii(c);
+  return result;
+}
+
+std::string lowerAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = lowerAscii(c);
+  return result;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
+namespace {
+
+std::string hostWorkingDirectory() {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+// Sorted entry names per host directory; large programs resolve thousands of files in few folders.
+std::unordered_map<std::string, std::vector<std::string>>& directoryCache() {
+  static std::unordered_map<std::string, std::vector<std::string>> cache;
+  return cache;
+}
+
+const std::vector<std::string>& directoryEntries(const std::string& hostDirectory) {
+  auto& cache = directoryCache();
+  auto found = cache.find(hostDirectory);
+  if (found != cache.end()) return found->second;
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(hostDirectory.c_str())) {
+    while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return cache.emplace(hostDirectory, std::move(names)).first->second;
+}
+
+std::string joinHost(const std::string& directory, const std::string& name) {
+  if (directory.empty() || directory.back() != '/') return directory + "/" + name;
+  return directory + name;
+}
+
+std::string parentOf(const std::string& hostDirectory) {
+  if (hostDirectory == "/") return "/";
+  size_t slash = hostDirectory.find_last_of('/');
+  if (slash == 0 || slash == std::string::npos) return "/";
+  return hostDirectory.substr(0, slash);
+}
+
+std::string matchComponent(const std::string& directory, const std::string& component) {
+  std::string exact = joinHost(directory, component);
+  struct stat info;
+  if (lstat(exact.c_str(), &info) == 0) return exact;
+  for (const std::string& name : directoryEntries(directory))
+    if (equalIgnoringCase(name, component)) return joinHost(directory, name);
+  return exact;
+}
+
+}  // namespace
+
+std::string currentDosDirectory() {
+  std::string result = "C:";
+  for (char c : hostWorkingDirectory()) result += (c == '/') ? '\\' : upperAscii(c);
+  return result;
+}
+
+std::optional<std::string> hostPath(std::string_view dosPath) {
+  std::string path(dosPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  bool relative = true;
+  if (path.size() >= 2 && path[1] == ':') {
+    if (upperAscii(path[0]) != 'C') return std::nullopt;
+    path.erase(0, 2);
+  }
+  if (!path.empty() && path[0] == '/') relative = false;
+  std::string current = relative ? hostWorkingDirectory() : "/";
+
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string component = path.substr(start, end - start);
+    start = end + 1;
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      current = parentOf(current);
+      continue;
+    }
+    current = matchComponent(current, component);
+  }
+  return current;
+}
+
+void forgetDirectory(const std::string& hostDirectory) { directoryCache().erase(hostDirectory); }
+
+}  // namespace platform

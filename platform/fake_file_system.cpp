@@ -1,0 +1,82 @@
+#include "platform/fake_file_system.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+
+FakeFileSystem::FakeFileSystem(std::string currentDirectory) : currentDirectory_(std::move(currentDirectory)) {}
+
+std::string FakeFileSystem::key(std::string_view path) const {
+  std::string text = upperAscii(path);
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  if (text.size() >= 2 && text[1] == ':') text.erase(0, 2);
+  std::string base = upperAscii(currentDirectory_.substr(2));
+  for (char& c : base)
+    if (c == '\\') c = '/';
+  if (text.empty() || text[0] != '/') text = base + "/" + text;
+  // Resolve "." and "..", drop doubled and trailing "/".
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    std::string part = text.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string result;
+  for (const auto& part : parts) result += "/" + part;
+  return result.empty() ? "/" : result;
+}
+
+void FakeFileSystem::addDirectory(std::string_view path) {
+  std::string k = key(path);
+  auto [directory, name] = splitDirectory(path);
+  if (k != "/" && directory.size() > 0) addDirectory(std::string_view(path).substr(0, directory.size() - 1));
+  FileStatus status;
+  status.isDirectory = true;
+  entries_[k] = Entry{name, status};
+}
+
+void FakeFileSystem::addFile(std::string_view path, std::uint64_t size, std::int64_t modified) {
+  auto [directory, name] = splitDirectory(path);
+  if (!directory.empty() && directory != "/") addDirectory(std::string_view(path).substr(0, directory.size() - 1));
+  FileStatus status;
+  status.isOrdinaryFile = true;
+  status.size = size;
+  status.modified = modified;
+  entries_[key(path)] = Entry{name, status};
+}
+
+std::vector<std::string> FakeFileSystem::search(std::string_view pattern, EntryKind kind) {
+  auto [directory, namePattern] = splitDirectory(pattern);
+  std::string parent = key(directory.empty() ? std::string_view(".") : std::string_view(directory));
+  std::vector<std::string> names;
+  for (const auto& [path, entry] : entries_) {
+    size_t slash = path.find_last_of('/');
+    std::string entryParent = slash == 0 ? "/" : path.substr(0, slash);
+    if (path == "/" || entryParent != parent) continue;
+    if (entry.name.empty() || entry.name[0] == '.' || !matchesWildcard(namePattern, entry.name)) continue;
+    bool wanted = kind == EntryKind::Directories ? entry.status.isDirectory : entry.status.isOrdinaryFile;
+    if (wanted) names.push_back(entry.name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<FileStatus> FakeFileSystem::status(std::string_view path) {
+  auto found = entries_.find(key(path));
+  if (found == entries_.end()) return std::nullopt;
+  return found->second.status;
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+
+namespace {
+
+bool globMatch(std::string_view pattern, std::string_view name) {
+  // Iterative matcher with one backtracking point per "*": linear enough for file names.
+  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// Without following links, a directory tree search cannot loop through a link to a parent.
+std::optional<FileStatus> hostStatus(const std::string& hostFile, bool followLinks = true) {
+  struct stat info;
+  if ((followLinks ? stat(hostFile.c_str(), &info) : lstat(hostFile.c_str(), &info)) != 0) return std::nullopt;
+  FileStatus status;
+  status.isDirectory = S_ISDIR(info.st_mode);
+  status.isOrdinaryFile = S_ISREG(info.st_mode);
+  status.size = static_cast<std::uint64_t>(info.st_size);
+  status.modified = static_cast<std::int64_t>(info.st_mtime);
+  return status;
+}
+
+class HostFileSystem : public FileSystem {
+ public:
+  std::string currentDirectory() override { return currentDosDirectory(); }
+
+  std::vector<std::string> search(std::string_view pattern, EntryKind kind) override {
+    auto [directory, namePattern] = splitDirectory(pattern);
+    std::vector<std::string> names;
+    auto hostDirectory = hostPath(directory.empty() ? std::string(".") : directory);
+    if (!hostDirectory) return names;
+    DIR* dir = opendir(hostDirectory->c_str());
+    if (dir == nullptr) return names;
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.empty() || name[0] == '.' || !matchesWildcard(namePattern, name)) continue;
+      auto status = hostStatus(*hostDirectory + "/" + name, kind == EntryKind::OrdinaryFiles);
+      if (!status) continue;
+      bool wanted = kind == EntryKind::Directories ? status->isDirectory : status->isOrdinaryFile;
+      if (wanted) names.push_back(std::move(name));
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::optional<FileStatus> status(std::string_view path) override {
+    auto host = hostPath(path);
+    if (!host) return std::nullopt;
+    return hostStatus(*host);
+  }
+};
+
+}  // namespace
+
+FileSystem& hostFileSystem() {
+  static HostFileSystem fileSystem;
+  return fileSystem;
+}
+
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
+  if (globMatch(pattern, name)) return true;
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos)
+    return globMatch(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+std::pair<std::string, std::string> splitDirectory(std::string_view path) {
+  size_t slash = path.find_last_of("/\\");
+  if (slash == std::string_view::npos) {
+    // "C:NAME" keeps its drive in the directory part.
+    if (path.size() >= 2 && path[1] == ':') return {std::string(path.substr(0, 2)), std::string(path.substr(2))};
+    return {std::string(), std::string(path)};
+  }
+  return {std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1))};
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// Directory search and file status, behind an interface so that the source-list rules can be
+// tested without a disk.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct FileStatus {
+  bool isDirectory = false;
+  bool isOrdinaryFile = false;  // neither a directory nor a device, pipe or socket
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;    // seconds since 1970-01-01 00:00:00 UTC
+};
+
+enum class EntryKind { OrdinaryFiles, Directories };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // "C:\DIR\SUB" as MS-DOS reports the current directory.
+  virtual std::string currentDirectory() = 0;
+  // Names of the entries of one kind in the pattern's directory that match its last component,
+  // in byte order. Names starting with "." are hidden and never listed.
+  virtual std::vector<std::string> search(std::string_view pattern, EntryKind kind) = 0;
+  virtual std::optional<FileStatus> status(std::string_view path) = 0;
+};
+
+// The file system of this machine.
+FileSystem& hostFileSystem();
+
+// "*" matches any run of characters and "?" any one character, without regard to ASCII case;
+// as on MS-DOS, a pattern ending in ".*" also matches names without an extension.
+bool matchesWildcard(std::string_view pattern, std::string_view name);
+
+// Splits "dir/sub/name" into "dir/sub/" and "name" (either "/" or "\" separates).
+std::pair<std::string, std::string> splitDirectory(std::string_view path);
+
+}  // namespace platform

@@ -1,0 +1,276 @@
+#include "platform/streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+
+namespace {
+
+std::string parentDirectory(const std::string& hostFile) {
+  size_t slash = hostFile.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return hostFile.substr(0, slash);
+}
+
+}  // namespace
+
+std::string systemErrorText(int error) { return std::string(std::strerror(error)) + "\n"; }
+
+// ---- OutputFile ----
+
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::open(std::string_view dosPath, StreamMode mode, bool append, std::size_t bufferSize) {
+  close();
+  failed_ = false;
+  errorText_.clear();
+  auto host = hostPath(dosPath);
+  if (!host) {
+    errorText_ = systemErrorText(ENOENT);
+    return false;
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  int fd = ::open(host->c_str(), flags, 0666);
+  if (fd < 0) {
+    errorText_ = systemErrorText(errno);
+    return false;
+  }
+  forgetDirectory(parentDirectory(*host));
+  descriptor_ = fd;
+  owned_ = true;
+  mode_ = mode;
+  buffer_.assign(bufferSize > 0 ? bufferSize : 1, 0);
+  used_ = 0;
+  return true;
+}
+
+void OutputFile::attach(int descriptor, StreamMode mode, std::size_t bufferSize) {
+  close();
+  descriptor_ = descriptor;
+  owned_ = false;
+  mode_ = mode;
+  failed_ = false;
+  buffer_.assign(bufferSize > 0 ? bufferSize : 1, 0);
+  used_ = 0;
+}
+
+void OutputFile::writeBytes(const char* data, std::size_t size) {
+  while (size > 0) {
+    if (used_ == buffer_.size() && !flush()) return;
+    std::size_t room = buffer_.size() - used_;
+    std::size_t part = size < room ? size : room;
+    std::memcpy(buffer_.data() + used_, data, part);
+    used_ += part;
+    data += part;
+    size -= part;
+  }
+}
+
+void OutputFile::write(std::string_view text) {
+  if (descriptor_ < 0 || failed_) return;
+  if (mode_ == StreamMode::Bytes) {
+    writeBytes(text.data(), text.size());
+    return;
+  }
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t lineEnd = text.find('\n', start);
+    if (lineEnd == std::string_view::npos) {
+      writeBytes(text.data() + start, text.size() - start);
+      return;
+    }
+    writeBytes(text.data() + start, lineEnd - start);
+    writeBytes("\r\n", 2);
+    start = lineEnd + 1;
+  }
+}
+
+int OutputFile::print(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  int written = printList(format, arguments);
+  va_end(arguments);
+  return written;
+}
+
+int OutputFile::printList(const char* format, va_list arguments) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, arguments);
+  int length = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (length < 0) return 0;
+  if (static_cast<size_t>(length) < sizeof small) {
+    write(std::string_view(small, static_cast<size_t>(length)));
+  } else {
+    std::string large(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(large.data(), large.size(), format, arguments);
+    write(std::string_view(large.data(), static_cast<size_t>(length)));
+  }
+  return length;
+}
+
+bool OutputFile::flush() {
+  if (descriptor_ < 0) return !failed_;
+  size_t done = 0;
+  while (done < used_ && !failed_) {
+    ssize_t n = ::write(descriptor_, buffer_.data() + done, used_ - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      errorText_ = systemErrorText(n < 0 ? errno : ENOSPC);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  used_ = 0;
+  return !failed_;
+}
+
+bool OutputFile::close() {
+  if (descriptor_ < 0) return !failed_;
+  flush();
+  if (owned_ && ::close(descriptor_) != 0 && !failed_) {
+    failed_ = true;
+    errorText_ = systemErrorText(errno);
+  }
+  descriptor_ = -1;
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+  return !failed_;
+}
+
+// ---- InputFile ----
+
+InputFile::~InputFile() { close(); }
+
+bool InputFile::open(std::string_view dosPath, StreamMode mode, std::size_t bufferSize) {
+  close();
+  errorText_.clear();
+  auto host = hostPath(dosPath);
+  if (!host) {
+    errorText_ = systemErrorText(ENOENT);
+    return false;
+  }
+  int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    errorText_ = systemErrorText(errno);
+    return false;
+  }
+  struct stat info;
+  bool known = fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errorText_ = known && S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : std::string("Not an ordinary file\n");
+    return false;
+  }
+  // Ordinary files never block; the flag only guarded the open itself.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  descriptor_ = fd;
+  mode_ = mode;
+  buffer_.assign(bufferSize > 0 ? bufferSize : 1, 0);
+  next_ = end_ = 0;
+  atEnd_ = false;
+  reachedEnd_ = false;
+  pushedBack_ = -1;
+  taken_ = 0;
+  return true;
+}
+
+void InputFile::close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  atEnd_ = true;
+  next_ = end_ = 0;
+  pushedBack_ = -1;
+}
+
+std::size_t InputFile::readBytes(unsigned char* target, std::size_t size) {
+  std::size_t count = 0;
+  if (mode_ == StreamMode::Text || pushedBack_ >= 0) {
+    // Text streams translate byte by byte; a byte put back comes first.
+    while (count < size && (mode_ == StreamMode::Text || count == 0)) {
+      int c = get();
+      if (c == EndOfFile) return count;
+      target[count++] = static_cast<unsigned char>(c);
+    }
+    if (mode_ == StreamMode::Text) return count;
+  }
+  std::size_t copied = std::min(size - count, end_ - next_);
+  std::memcpy(target + count, buffer_.data() + next_, copied);
+  next_ += copied;
+  std::size_t direct = 0;
+  while (count + copied + direct < size && !atEnd_ && descriptor_ >= 0) {
+    ssize_t n = ::read(descriptor_, target + count + copied + direct, size - count - copied - direct);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      atEnd_ = true;
+      break;
+    }
+    direct += static_cast<std::size_t>(n);
+    break;
+  }
+  taken_ += copied + direct;
+  count += copied + direct;
+  if (count == 0) reachedEnd_ = true;
+  return count;
+}
+
+bool InputFile::refill() {
+  if (atEnd_ || descriptor_ < 0) return false;
+  for (;;) {
+    ssize_t n = ::read(descriptor_, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      atEnd_ = true;
+      return false;
+    }
+    next_ = 0;
+    end_ = static_cast<size_t>(n);
+    return true;
+  }
+}
+
+int InputFile::textCharacter(int c) {
+  if (c == 0x1A) {
+    // A text stream ends at ^Z, whatever follows it.
+    atEnd_ = true;
+    next_ = end_;
+    --taken_;
+    reachedEnd_ = true;
+    return EndOfFile;
+  }
+  // CR: dropped when a line feed follows.
+  if (next_ == end_ && !refill()) return c;
+  if (buffer_[next_] == '\n') {
+    ++next_;
+    ++taken_;
+    return '\n';
+  }
+  return c;
+}
+
+bool removeFile(std::string_view dosPath) {
+  auto host = hostPath(dosPath);
+  if (!host) return false;
+  bool removed = ::unlink(host->c_str()) == 0;
+  if (removed) forgetDirectory(parentDirectory(*host));
+  return removed;
+}
+
+bool canOpenForWriting(std::string_view dosPath) {
+  auto host = hostPath(dosPath);
+  return host && ::access(host->c_str(), W_OK) == 0;
+}
+
+}  // namespace platform

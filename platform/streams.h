@@ -1,0 +1,121 @@
+#pragma once
+// Buffered file streams. Text streams write CR LF for every "\n" and, when read, drop the CR of
+// a CR LF pair and end at a 0x1A byte; byte streams pass every byte unchanged. Every failure is
+// kept, so callers can turn it into the disk-full stop.
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class StreamMode { Text, Bytes };
+
+// The system's text for the last failure, with a line end, as MS-DOS programs print it.
+std::string systemErrorText(int error);
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates (or, with append, extends) the file named by a DOS path.
+  bool open(std::string_view dosPath, StreamMode mode, bool append = false, std::size_t bufferSize = 4096);
+  // Writes to an already open descriptor (standard output in tests); the stream does not close it.
+  void attach(int descriptor, StreamMode mode, std::size_t bufferSize = 4096);
+
+  bool isOpen() const { return descriptor_ >= 0; }
+  void write(std::string_view text);
+  // Formatted write; returns the number of characters before line-end translation.
+  int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  int printList(const char* format, va_list arguments);
+
+  bool failed() const { return failed_; }
+  bool flush();
+  // Flushes and closes; false when any write of the stream failed.
+  bool close();
+  const std::string& errorText() const { return errorText_; }
+
+ private:
+  void writeBytes(const char* data, std::size_t size);
+
+  int descriptor_ = -1;
+  bool owned_ = false;
+  StreamMode mode_ = StreamMode::Text;
+  bool failed_ = false;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  std::string errorText_;
+};
+
+class InputFile {
+ public:
+  static constexpr int EndOfFile = -1;
+
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens an ordinary file for reading; directories, devices and pipes are refused, so that a
+  // read can never block or run forever.
+  bool open(std::string_view dosPath, StreamMode mode, std::size_t bufferSize = 4096);
+  bool isOpen() const { return descriptor_ >= 0; }
+  void close();
+  const std::string& errorText() const { return errorText_; }
+
+  int get() {
+    if (pushedBack_ >= 0) {
+      int c = pushedBack_;
+      pushedBack_ = -1;
+      ++taken_;
+      return c;
+    }
+    if (next_ == end_ && !refill()) {
+      reachedEnd_ = true;
+      return EndOfFile;
+    }
+    int c = static_cast<unsigned char>(buffer_[next_++]);
+    ++taken_;
+    if (mode_ == StreamMode::Text && (c == 0x0D || c == 0x1A)) return textCharacter(c);
+    return c;
+  }
+  // Returns one byte to the stream, to be read again by the next get().
+  void putBack(int c) {
+    if (c == EndOfFile) return;
+    pushedBack_ = c;
+    --taken_;
+  }
+  // Reads up to size bytes in one go, for readers that keep a buffer of their own.
+  std::size_t readBytes(unsigned char* target, std::size_t size);
+  // Whether a read has met the end of the file.
+  bool reachedEnd() const { return reachedEnd_; }
+  // Bytes taken from the file so far (bytes put back are not counted).
+  std::uint64_t position() const { return taken_; }
+
+ private:
+  bool refill();
+  int textCharacter(int c);
+
+  int descriptor_ = -1;
+  StreamMode mode_ = StreamMode::Bytes;
+  std::vector<char> buffer_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  bool reachedEnd_ = false;
+  int pushedBack_ = -1;
+  std::uint64_t taken_ = 0;
+  std::string errorText_;
+};
+
+// File operations on DOS paths.
+bool removeFile(std::string_view dosPath);
+// Whether a file of that name exists and could be opened for writing.
+bool canOpenForWriting(std::string_view dosPath);
+
+}  // namespace platform

@@ -1,0 +1,303 @@
+// Runs one end-to-end case: copies its input files into a fresh temporary folder, runs the
+// program there with the case's arguments, standard input and environment, and compares the
+// standard output, standard error, exit status and every file the run left behind with the
+// case's expected files, byte for byte.
+//
+// A case folder holds:
+//   args        one argument a line (may be empty)
+//   stdin       optional, the bytes given on standard input (empty when missing)
+//   env         optional, NAME=VALUE lines; a NAME line alone removes the variable
+//   setup       optional, a shell script run in the temporary folder before the program
+//               (odd bytes, file times, links)
+//   program     optional, "kavn" to run the navigator instead of the analyser
+//   README      one line naming the rule the case checks
+//   expected/   stdout, stderr, exit and every output file; a missing stdout or stderr must be
+//               empty, a missing exit means 0
+//   everything else is an input file of the run.
+// Placeholders in expected files and arguments:
+//   @CWD@                     the run folder as the analyser names it, "C:/TMP/KAV-E2E-1A2B3C/"
+//   @cwd@                     the same in lower case
+//   @CTIME@@@@@@@@@@@@@@@@@@  the 24-character date of the run, "Mon Dec 21 11:21:10 1996"
+//   @MMDDYY@                  the date as "12/21/96" (month, day, years since 1900)
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTimeLimitSeconds = 60;
+const std::set<std::string> kCaseFiles = {"args", "stdin", "env", "setup", "program", "README", "expected"};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) result.push_back(line);
+  return result;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+struct Dates {
+  std::string ctime, mmddyy;
+};
+
+Dates datesAt(std::time_t when) {
+  std::tm fields;
+  gmtime_r(&when, &fields);
+  char ctimeText[64], mmddyy[32];
+  std::strftime(ctimeText, sizeof ctimeText, "%a %b %e %H:%M:%S %Y", &fields);
+  std::snprintf(mmddyy, sizeof mmddyy, "%02d/%02d/%02d", fields.tm_mon + 1, fields.tm_mday, fields.tm_year);
+  return {ctimeText, mmddyy};
+}
+
+std::string fill(std::string text, const std::string& dosDirectory, const Dates& dates) {
+  text = replaceAll(text, "@CWD@", dosDirectory);
+  text = replaceAll(text, "@cwd@", lower(dosDirectory));
+  text = replaceAll(text, "@CTIME@@@@@@@@@@@@@@@@@@", dates.ctime);
+  text = replaceAll(text, "@MMDDYY@", dates.mmddyy);
+  return text;
+}
+
+// Where the two texts first differ, shown as escaped lines.
+std::string describeDifference(const std::string& expected, const std::string& actual) {
+  size_t at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+  auto escape = [](const std::string& text, size_t from) {
+    std::string shown;
+    size_t start = text.rfind('\n', from == 0 ? 0 : from - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    for (size_t i = start; i < text.size() && i < from + 120; ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c == '\n') {
+        shown += "\\n";
+        if (i > from) break;
+      } else if (c == '\r') {
+        shown += "\\r";
+      } else if (c < 32 || c >= 127) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        shown += hex;
+      } else {
+        shown += static_cast<char>(c);
+      }
+    }
+    return shown;
+  };
+  std::ostringstream out;
+  out << "  first difference at byte " << at << " (expected " << expected.size() << " bytes, got " << actual.size()
+      << ")\n    expected: " << escape(expected, at) << "\n    actual:   " << escape(actual, at) << "\n";
+  return out.str();
+}
+
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    files[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+int runProgram(const std::string& program, const std::vector<std::string>& arguments, const fs::path& workDirectory,
+               const fs::path& stdinFile, const fs::path& stdoutFile, const fs::path& stderrFile,
+               const std::vector<std::pair<std::string, std::optional<std::string>>>& environment, bool& timedOut) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(workDirectory.c_str()) != 0) _exit(126);
+    int in = open(stdinFile.c_str(), O_RDONLY);
+    int out = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const char* name : {"KAV", "KAVNEDIT", "KAVNBASE"}) unsetenv(name);
+    for (const auto& [name, value] : environment) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
+  int status = 0;
+  timedOut = false;
+  for (;;) {
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: e2e_runner <case folder> <kav> <kavn>\n";
+    return 2;
+  }
+  const fs::path caseDirectory = fs::absolute(argv[1]);
+  const std::string analyser = fs::absolute(argv[2]).string();
+  const std::string navigator = fs::absolute(argv[3]).string();
+
+  char pattern[] = "/tmp/kav-e2e-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  const fs::path work = fs::path(pattern) / "run";
+  const fs::path scratch = fs::path(pattern) / "io";
+  fs::create_directories(work);
+  fs::create_directories(scratch);
+  const std::string dosDirectory = "C:" + upper(work.string()) + "/";
+
+  for (const auto& entry : fs::directory_iterator(caseDirectory)) {
+    std::string name = entry.path().filename().string();
+    if (kCaseFiles.count(name) == 0)
+      fs::copy(entry.path(), work / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
+  if (fs::exists(caseDirectory / "setup")) {
+    std::string command = "cd '" + work.string() + "' && /bin/sh '" + (caseDirectory / "setup").string() + "'";
+    if (std::system(command.c_str()) != 0) {
+      std::cerr << "setup failed\n";
+      return 1;
+    }
+  }
+
+  Dates before = datesAt(std::time(nullptr));
+  std::vector<std::string> arguments;
+  for (const std::string& line : lines(readFile(caseDirectory / "args"))) arguments.push_back(fill(line, dosDirectory, before));
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  if (fs::exists(caseDirectory / "env")) {
+    for (const std::string& line : lines(readFile(caseDirectory / "env"))) {
+      if (line.empty()) continue;
+      size_t equals = line.find('=');
+      if (equals == std::string::npos)
+        environment.emplace_back(line, std::nullopt);
+      else
+        environment.emplace_back(line.substr(0, equals), fill(line.substr(equals + 1), dosDirectory, before));
+    }
+  }
+  fs::path stdinFile = fs::exists(caseDirectory / "stdin") ? caseDirectory / "stdin" : fs::path("/dev/null");
+  std::string program = analyser;
+  if (fs::exists(caseDirectory / "program") && lines(readFile(caseDirectory / "program")).at(0) == "kavn")
+    program = navigator;
+
+  const auto inputs = snapshot(work);
+  bool timedOut = false;
+  int status = runProgram(program, arguments, work, stdinFile, scratch / "stdout", scratch / "stderr", environment,
+                          timedOut);
+  Dates after = datesAt(std::time(nullptr));
+
+  std::vector<std::string> failures;
+  if (timedOut) failures.push_back("the run did not end within " + std::to_string(kTimeLimitSeconds) + " seconds\n");
+
+  auto compare = [&](const std::string& what, const std::string& expectedTemplate, const std::string& actual) {
+    std::string first = fill(expectedTemplate, dosDirectory, before);
+    if (actual == first) return;
+    std::string second = fill(expectedTemplate, dosDirectory, after);
+    if (actual == second) return;
+    failures.push_back(what + " differs\n" + describeDifference(first, actual));
+  };
+
+  const fs::path expected = caseDirectory / "expected";
+  auto expectedText = [&](const std::string& name) {
+    return fs::exists(expected / name) ? readFile(expected / name) : std::string();
+  };
+  compare("stdout", expectedText("stdout"), readFile(scratch / "stdout"));
+  compare("stderr", expectedText("stderr"), readFile(scratch / "stderr"));
+  std::string exitText = fs::exists(expected / "exit") ? lines(readFile(expected / "exit")).at(0) : "0";
+  if (std::to_string(status) != exitText)
+    failures.push_back("exit status " + std::to_string(status) + ", expected " + exitText + "\n");
+
+  const auto outputs = snapshot(work);
+  std::set<std::string> expectedFiles;
+  if (fs::exists(expected)) {
+    for (const auto& entry : fs::recursive_directory_iterator(expected)) {
+      if (!entry.is_regular_file()) continue;
+      std::string name = fs::relative(entry.path(), expected).generic_string();
+      if (name == "stdout" || name == "stderr" || name == "exit") continue;
+      expectedFiles.insert(name);
+      auto found = outputs.find(name);
+      if (found == outputs.end())
+        failures.push_back("expected file " + name + " was not written\n");
+      else
+        compare("file " + name, readFile(entry.path()), found->second);
+    }
+  }
+  for (const auto& [name, content] : outputs) {
+    if (expectedFiles.count(name)) continue;
+    auto input = inputs.find(name);
+    if (input == inputs.end())
+      failures.push_back("unexpected file " + name + " was written\n");
+    else if (input->second != content)
+      failures.push_back("input file " + name + " was changed\n");
+  }
+
+  if (failures.empty()) {
+    fs::remove_all(pattern);
+    return 0;
+  }
+  std::cerr << "case " << caseDirectory.string() << " failed (run folder kept: " << work.string() << ")\n";
+  for (const std::string& failure : failures) std::cerr << failure;
+  return 1;
+}
