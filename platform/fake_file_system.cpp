@@ -38,23 +38,35 @@ std::string FakeFileSystem::key(std::string_view path) const {
   return result.empty() ? "/" : result;
 }
 
+void FakeFileSystem::ensureParents(const std::string& entryKey) {
+  size_t slash = entryKey.find_last_of('/');
+  if (slash == 0 || slash == std::string::npos) return;
+  std::string parent = entryKey.substr(0, slash);
+  if (entries_.count(parent) == 0) {
+    FileStatus status;
+    status.isDirectory = true;
+    entries_[parent] = Entry{parent.substr(parent.find_last_of('/') + 1), status};
+  }
+  ensureParents(parent);
+}
+
 void FakeFileSystem::addDirectory(std::string_view path) {
   std::string k = key(path);
-  auto [directory, name] = splitDirectory(path);
-  if (k != "/" && directory.size() > 0) addDirectory(std::string_view(path).substr(0, directory.size() - 1));
+  if (k == "/") return;
   FileStatus status;
   status.isDirectory = true;
-  entries_[k] = Entry{name, status};
+  entries_[k] = Entry{splitDirectory(path).second, status};
+  ensureParents(k);
 }
 
 void FakeFileSystem::addFile(std::string_view path, std::uint64_t size, std::int64_t modified) {
-  auto [directory, name] = splitDirectory(path);
-  if (!directory.empty() && directory != "/") addDirectory(std::string_view(path).substr(0, directory.size() - 1));
+  std::string k = key(path);
   FileStatus status;
   status.isOrdinaryFile = true;
   status.size = size;
   status.modified = modified;
-  entries_[key(path)] = Entry{name, status};
+  entries_[k] = Entry{splitDirectory(path).second, status};
+  ensureParents(k);
 }
 
 std::vector<std::string> FakeFileSystem::search(std::string_view pattern, EntryKind kind) {

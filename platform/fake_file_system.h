@@ -25,6 +25,7 @@ class FakeFileSystem : public FileSystem {
   };
   // Absolute, upper case, "/" separated, without a trailing "/".
   std::string key(std::string_view path) const;
+  void ensureParents(const std::string& entryKey);
 
   std::string currentDirectory_;
   std::map<std::string, Entry> entries_;

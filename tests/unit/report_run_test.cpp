@@ -1,0 +1,129 @@
+// The report run's item array: standard order, call counting and call depths.
+
+#include <gtest/gtest.h>
+
+#include "analyser/reports/report_run.h"
+#include "test_run.h"
+
+namespace kav {
+namespace {
+
+using testing::TestRun;
+
+class ItemArray : public ::testing::Test {
+ protected:
+  ItemRecord& define(const std::string& name, const std::string& file = "main.lsp", std::uint32_t line = 1) {
+    test.run.position.file = &test.run.sources.FindOrAddSourceFile(file);
+    test.run.position.line = line;
+    ItemRecord& item = test.run.items.declareItem(name, kDefinedStatus);
+    test.run.position = SourcePosition{};
+    return item;
+  }
+  void calls(ItemRecord& caller, std::initializer_list<ItemRecord*> called) {
+    for (ItemRecord* item : called) test.run.items.addCallElement(caller, item);
+  }
+  ReportState& prepared() {
+    buildItemArray(state);
+    countCalls(state);
+    computeCallDepths(state);
+    return state;
+  }
+  std::uint16_t depth(const ItemRecord& item) const { return item.definition->callDepth; }
+
+  TestRun test;
+  ReportState state{test.run};
+};
+
+TEST_F(ItemArray, StandardOrderFoldsLettersThenFileThenLine) {
+  ItemRecord& b = define("b");
+  ItemRecord& upperA = define("A", "z.lsp");
+  ItemRecord& underscore = define("_x");
+  ItemRecord& digit = define("9");
+  ItemRecord& late = define("a", "a.lsp", 7);
+  test.run.position.file = &test.run.sources.FindOrAddSourceFile("a.lsp");
+  test.run.position.line = 3;
+  ItemRecord& early = test.run.items.declareItem("a", kDefinedStatus | kNewEntryFlag);
+  test.run.position = SourcePosition{};
+  buildItemArray(state);
+  // Digits before "_" before letters; "A" and "a" fold together, then the file name, then the line.
+  EXPECT_EQ(state.items, (std::vector<ItemRecord*>{&digit, &underscore, &early, &late, &upperA, &b}));
+}
+
+TEST_F(ItemArray, ItemsTakeTheirDefinitionsStatus) {
+  ItemRecord& f = define("f");
+  ItemRecord& g = define("g");
+  calls(f, {&g});
+  EXPECT_EQ(g.status, kDefinedStatus);
+  buildItemArray(state);
+  EXPECT_EQ(g.status, kDefinedStatus | kCalledStatus);
+}
+
+TEST_F(ItemArray, CallCountsCountEveryElement) {
+  ItemRecord& f = define("f");
+  ItemRecord& g = define("g");
+  ItemRecord& h = define("h");
+  calls(f, {&g, &g, &h});
+  calls(h, {&g});
+  prepared();
+  EXPECT_EQ(g.definition->callsTo, 3u);
+  EXPECT_EQ(f.definition->callsFrom, 3u);
+  ASSERT_EQ(g.definition->callers.size(), 2u);
+  EXPECT_EQ(g.definition->callers[0].caller, &f);
+  EXPECT_EQ(g.definition->callers[0].calls, 2u);
+  EXPECT_EQ(g.definition->callers[1].calls, 1u);
+  EXPECT_EQ(state.graphNodes, 3u);
+  EXPECT_EQ(state.graphConnections, 3u);
+  // Consecutive calls of one function count once for the depth.
+  EXPECT_EQ(depth(f), 3u);
+}
+
+TEST_F(ItemArray, LinkedNamesCountOnceInTheGraph) {
+  ItemRecord& f = define("f");
+  test.run.items.linkNames("b", "a", kLinkedStatus | kMacroStatus, 0);
+  calls(f, {test.run.items.findItem("a"), test.run.items.findItem("b")});
+  prepared();
+  EXPECT_EQ(state.graphNodes, 2u);        // f and the shared definition
+  EXPECT_EQ(state.graphConnections, 1u);  // one caller link: f, whichever name it called
+  EXPECT_EQ(test.run.items.findItem("a")->definition->callsTo, 2u);
+}
+
+TEST_F(ItemArray, DepthsOfTheWalk) {
+  ItemRecord& self = define("self");
+  calls(self, {&self});
+  ItemRecord& leaf = define("leaf");
+  ItemRecord& middle = define("middle");
+  ItemRecord& top = define("top");
+  calls(middle, {&leaf});
+  calls(top, {&middle, &leaf});
+  // A cycle reached from nowhere else: a -> b -> a.
+  ItemRecord& a = define("a");
+  ItemRecord& b = define("b");
+  calls(a, {&b});
+  calls(b, {&a});
+  prepared();
+  EXPECT_EQ(depth(self), 3u);  // its own call counts as a function of depth 2
+  EXPECT_EQ(depth(leaf), 1u);
+  EXPECT_EQ(depth(middle), 2u);
+  EXPECT_EQ(depth(top), 3u);
+  EXPECT_EQ(depth(a), 4u);
+  EXPECT_EQ(depth(b), 3u);
+}
+
+TEST_F(ItemArray, LongChainsNeedNoMachineStack) {
+  std::vector<ItemRecord*> chain;
+  for (int i = 0; i < 16000; ++i) chain.push_back(&define(std::to_string(i)));
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) calls(*chain[i], {chain[i + 1]});
+  prepared();
+  EXPECT_EQ(depth(*chain.front()), 16000u);
+  EXPECT_EQ(topmostFunction(state), chain.front());
+}
+
+TEST_F(ItemArray, TopmostNeedsADepthAboveOne) {
+  define("x");
+  define("y");
+  prepared();
+  EXPECT_EQ(topmostFunction(state), nullptr);
+}
+
+}  // namespace
+}  // namespace kav
