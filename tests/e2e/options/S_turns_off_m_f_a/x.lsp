@@ -1,0 +1,4 @@
+(defun f ()
+  (g))
+(defun g ())
+(defun h ())

@@ -1,0 +1,2 @@
+-a -u -p
+files: main-1.lsp

@@ -1,0 +1,4 @@
+(defun a () (b))
+(defun b () (c))
+(defun c () (d))
+(defun d ())

@@ -1,0 +1,4 @@
+(defun h ())
+(defun f ()
+  (g) (ext))
+(defun g ())
