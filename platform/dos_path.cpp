@@ -91,22 +91,22 @@ std::string currentDosDirectory() {
   return result;
 }
 
-std::optional<std::string> hostPath(std::string_view dosPath) {
-  std::string path(dosPath);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  bool relative = true;
-  if (path.size() >= 2 && path[1] == ':') {
-    if (upperAscii(path[0]) != 'C') return std::nullopt;
-    path.erase(0, 2);
-  }
-  if (!path.empty() && path[0] == '/') relative = false;
-  std::string current = relative ? hostWorkingDirectory() : "/";
+namespace {
 
+// Host folders of absolute DOS folder paths already resolved: pass 2 and the numbering
+// reopen every file by its full path.
+std::unordered_map<std::string, std::string>& resolvedFolders() {
+  static std::unordered_map<std::string, std::string> folders;
+  return folders;
+}
+
+// Walks the components of a path from a host folder; "." and ".." as on the host.
+std::string resolveComponents(std::string current, std::string_view path) {
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string component = path.substr(start, end - start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string component(path.substr(start, end - start));
     start = end + 1;
     if (component.empty() || component == ".") continue;
     if (component == "..") {
@@ -116,6 +116,34 @@ std::optional<std::string> hostPath(std::string_view dosPath) {
     current = matchComponent(current, component);
   }
   return current;
+}
+
+}  // namespace
+
+std::optional<std::string> hostPath(std::string_view dosPath) {
+  std::string path(dosPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.size() >= 2 && path[1] == ':') {
+    if (upperAscii(path[0]) != 'C') return std::nullopt;
+    path.erase(0, 2);
+  }
+  if (path.empty() || path[0] != '/') return resolveComponents(hostWorkingDirectory(), path);
+
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = path.substr(0, slash + 1);
+  const std::string last = path.substr(slash + 1);
+  if (folder.find("/.") != std::string::npos || last.empty() || last == "." || last == "..")
+    return resolveComponents("/", path);
+  auto& folders = resolvedFolders();
+  const std::string key = upperAscii(folder);
+  auto found = folders.find(key);
+  if (found == folders.end()) {
+    std::string host = resolveComponents("/", folder);
+    struct stat info;
+    if (stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return resolveComponents("/", path);
+    found = folders.emplace(key, std::move(host)).first;
+  }
+  return matchComponent(found->second, last);
 }
 
 void forgetDirectory(const std::string& hostDirectory) { directoryCache().erase(hostDirectory); }

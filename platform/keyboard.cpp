@@ -64,7 +64,7 @@ int readByte() {
 class ConsoleKeyboard : public Keyboard {
  public:
   int readKey() override {
-    if (!isatty(STDIN_FILENO)) return readByte();
+    if (!terminal_) return readByte();
     RawMode raw;
     return readByte();
   }
@@ -72,14 +72,18 @@ class ConsoleKeyboard : public Keyboard {
   // Polled once per report item, so it stays one system call: a key counts once the
   // terminal has passed it on.
   bool keyPending() override {
-    if (!isatty(STDIN_FILENO)) return false;
+    if (!terminal_) return false;
     pollfd request{STDIN_FILENO, POLLIN, 0};
     return poll(&request, 1, 0) > 0 && (request.revents & POLLIN);
   }
 
   void discardPending() override {
-    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+    if (terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
   }
+
+ private:
+  // Asked once: the reports poll the keyboard for every item.
+  const bool terminal_ = isatty(STDIN_FILENO) != 0;
 };
 
 }  // namespace

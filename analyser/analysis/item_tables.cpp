@@ -33,10 +33,7 @@ unsigned ItemTables::hashName(std::string_view name) {
   return h % kBucketCount;
 }
 
-ItemRecord* ItemTables::findItem(std::string_view name) const {
-  auto found = firstByName_.find(orPlaceholder(name));
-  return found == firstByName_.end() ? nullptr : found->second;
-}
+ItemRecord* ItemTables::findItem(std::string_view name) const { return firstByName_.find(orPlaceholder(name)); }
 
 SourceFileRecord& ItemTables::currentSourceFile() {
   if (position_.file != nullptr) return *position_.file;
@@ -49,7 +46,7 @@ ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, Defin
   item.definition = definition;
   definition->names.push_back(&item);
   buckets_[bucket].push_back(&item);
-  firstByName_.emplace(item.name, &item);
+  if (firstByName_.find(item.name) == nullptr) firstByName_.add(&item);
   return item;
 }
 
@@ -123,6 +120,7 @@ void ItemTables::mergeDefinitions(ItemRecord& alias, ItemRecord& target) {
     // The old definition is released: nothing refers to it any more.
     old.callers.clear();
     old.callees.clear();
+    old.lastCaller = nullptr;
   }
 }
 
@@ -155,6 +153,8 @@ ElementRecord& ItemTables::addCallElement(ItemRecord& caller, ItemRecord* called
 void ItemTables::addCallerLink(ItemRecord& called, ItemRecord& caller) { addCallerLinkTo(*called.definition, caller); }
 
 void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller) {
+  if (definition.lastCaller == &caller) return;
+  definition.lastCaller = &caller;
   std::vector<CallerLink>& links = definition.callers;
   auto byName = [](const CallerLink& link, const std::string& name) { return link.caller->name < name; };
   auto first = std::lower_bound(links.begin(), links.end(), caller.name, byName);

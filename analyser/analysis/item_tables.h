@@ -7,9 +7,9 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "analyser/analysis/name_index.h"
 #include "analyser/run/console.h"
 #include "analyser/run/run_options.h"
 #include "analyser/run/source_file_record.h"
@@ -54,6 +54,7 @@ struct DefinitionRecord {
   std::vector<ElementRecord> callees;  // calls of the body, in the order met
   std::vector<CallerLink> callers;     // ascending by the calling item's name, each caller once
   std::vector<ItemRecord*> names;      // the items that share this definition
+  ItemRecord* lastCaller = nullptr;    // the caller linked last: bodies call the same function again
   SourceFileRecord* file = nullptr;
   std::uint32_t line = 0;
   std::uint16_t callsTo = 0;
@@ -127,7 +128,7 @@ class ItemTables {
   std::deque<DefinitionRecord> definitions_;
   std::array<std::vector<ItemRecord*>, kBucketCount> buckets_;
   // The first item of each name, which is what a walk of its bucket chain finds first.
-  std::unordered_map<std::string_view, ItemRecord*> firstByName_;
+  NameIndex<ItemRecord> firstByName_;
   std::uint16_t multiplyDefinedItems_ = 0;
 };
 

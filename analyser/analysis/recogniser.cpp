@@ -135,6 +135,10 @@ void Recogniser::parseBody(ItemRecord& outermost) {
     while (!open.empty()) end();
   };
 
+  // Parentheses are the commonest tokens; whether they name items cannot change inside a body.
+  ItemRecord* const openingItem = items_.findItem("(");
+  ItemRecord* const closingItem = items_.findItem(")");
+
   begin(outermost);
   while (!open.empty()) {
     if (scanner_.nextUnquotedToken() < 0) return endAll();
@@ -158,7 +162,10 @@ void Recogniser::parseBody(ItemRecord& outermost) {
       if (inner != nullptr && definedHere(*inner)) begin(*inner);
       continue;
     }
-    if (ItemRecord* called = items_.findItem(token)) items_.addCallElement(*open.back().item, called);
+    ItemRecord* called = scanner_.kind() != TokenKind::Parenthesis ? items_.findItem(token)
+                         : token[0] == '('                       ? openingItem
+                                                                 : closingItem;
+    if (called != nullptr) items_.addCallElement(*open.back().item, called);
   }
 }
 

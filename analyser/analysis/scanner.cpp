@@ -1,5 +1,6 @@
 #include "analyser/analysis/scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -38,6 +39,24 @@ constexpr std::array<bool, 257> makeSymbolEnds() {
 }
 constexpr std::array<bool, 257> kSymbolEnds = makeSymbolEnds();
 
+// Bytes that read char passes on unchanged and that do not end a symbol: the fast paths copy
+// runs of them straight from the read buffer.
+constexpr std::array<bool, 256> makePlainSymbolBytes() {
+  std::array<bool, 256> plain{};
+  for (int c = 0x21; c <= 0x7E; ++c) plain[c] = !kSymbolEnds[c + 1];
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainSymbolBytes = makePlainSymbolBytes();
+
+// Bytes of a line comment that need no check: printable characters, blank and tab.
+constexpr std::array<bool, 256> makePlainCommentBytes() {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c <= 0x7E; ++c) plain[c] = true;
+  plain['\t'] = true;
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainCommentBytes = makePlainCommentBytes();
+
 constexpr char kQuote = '\'';
 constexpr char kBackquote = '`';
 
@@ -75,7 +94,7 @@ bool Scanner::refill() {
   return count != 0;
 }
 
-int Scanner::readChar() {
+int Scanner::readCharChecked() {
   int c;
   if (hasPushedBack_) {
     hasPushedBack_ = false;
@@ -160,12 +179,20 @@ bool Scanner::skipString() {
 
 void Scanner::readSymbol(int first) {
   store(first);
-  int c = readChar();
-  while (!kSymbolEnds[c + 1]) {
+  for (;;) {
+    if (!hasPushedBack_) {
+      const unsigned char* limit = std::min(end_, next_ + (kTokenBuffer - 1 - length_));
+      char* out = token_ + length_;
+      while (next_ < limit && kPlainSymbolBytes[*next_]) *out++ = static_cast<char>(*next_++);
+      length_ = static_cast<std::size_t>(out - token_);
+    }
+    int c = readChar();
+    if (kSymbolEnds[c + 1]) {
+      unreadChar(c);
+      break;
+    }
     store(c);
-    c = readChar();
   }
-  unreadChar(c);
   std::string_view text(token_, length_);
   if (platform::equalIgnoringCase(text, "quote")) {
     token_[0] = kQuote;
@@ -185,11 +212,23 @@ int Scanner::nextToken() {
     length_ = 0;
     int c;
     do {
+      if (!hasPushedBack_)
+        while (next_ < end_ && (*next_ == ' ' || *next_ == '\t')) ++next_;
       c = readChar();
     } while (c != kEndMark && c != '\n' && kClasses[c] == kBlank);
     if (c == ';') {
       ++commentBytes_;
-      for (c = readChar(); c != '\n' && c != kEndMark; c = readChar()) ++commentBytes_;
+      for (;;) {
+        if (!hasPushedBack_) {
+          unsigned char* run = next_;
+          while (run < end_ && kPlainCommentBytes[*run]) ++run;
+          commentBytes_ += static_cast<std::uint32_t>(run - next_);
+          next_ = run;
+        }
+        c = readChar();
+        if (c == '\n' || c == kEndMark) break;
+        ++commentBytes_;
+      }
     }
     switch (c) {
       case kEndMark:

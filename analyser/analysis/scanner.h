@@ -2,6 +2,7 @@
 // The lexical scanner: characters with the illegal-byte rules, tokens, comments, strings and
 // quoted data skipped, parenthesis depth, lines and comment bytes counted.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,14 @@ class TextByteSource : public ByteSource {
   std::size_t next_ = 0;
 };
 
+// Bytes that read char returns as they are: the blanks but CR, and the printable characters.
+inline constexpr std::array<bool, 256> kPassedOnBytes = [] {
+  std::array<bool, 256> passed{};
+  for (int c = 0x20; c <= 0x7E; ++c) passed[c] = true;
+  for (int c : {0x09, 0x0A, 0x0B, 0x0C}) passed[c] = true;
+  return passed;
+}();
+
 // Thrown when a symbol overflows the token buffer: the scan of the file ends at once.
 struct ScanStopped {};
 
@@ -56,7 +65,15 @@ class Scanner {
   Scanner(ByteSource& source, SourcePosition& position, Console& console, const RunOptions& options,
           bool firstScan);
 
-  int readChar();
+  int readChar() {
+    // Most bytes need no check: taken straight from the read buffer.
+    if (!hasPushedBack_ && next_ < end_ && kPassedOnBytes[*next_]) {
+      int c = *next_++;
+      if (c == '\n') ++position_.line;
+      return c;
+    }
+    return readCharChecked();
+  }
   void unreadChar(int c);
 
   // 1, or -1 at the end of the file or when the scan must stop.
@@ -79,6 +96,7 @@ class Scanner {
     return *next_++;
   }
   bool refill();
+  int readCharChecked();
   void store(int c);
   int endOfFileToken();
   int skipBlockComment();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analyser/reports/item_writers.h"
@@ -35,6 +36,12 @@ struct Row {
   bool site;  // a further definition site, not the definition itself
 };
 
+// What one file's table needs, gathered in one walk over the item array.
+struct FileContents {
+  std::vector<std::size_t> definitions;  // positions of the items defined in the file
+  std::vector<Row> rows;                 // definition rows and site rows, in array order
+};
+
 class FileTableWriter {
  public:
   explicit FileTableWriter(ReportState& state)
@@ -44,8 +51,9 @@ class FileTableWriter {
   void write();
 
  private:
-  bool writeTable(SourceFileRecord& file);
-  std::vector<Row> rowsOf(const SourceFileRecord& file) const;
+  bool writeTable(SourceFileRecord& file, FileContents& contents);
+  std::unordered_map<const SourceFileRecord*, FileContents> gatherFiles() const;
+  void sortRows(std::vector<Row>& rows) const;
   bool rowBefore(const Row& row, const ItemRecord& item) const;
   void writeSiteRow(const Row& row);
   void writeSummaryBox();
@@ -61,15 +69,21 @@ class FileTableWriter {
   Range<std::uint32_t> fileSizes_, fileLines_, bytes_, commentBytes_, lines_;
 };
 
-std::vector<Row> FileTableWriter::rowsOf(const SourceFileRecord& file) const {
-  std::vector<Row> rows;
-  for (ItemRecord* item : state_.items) {
+std::unordered_map<const SourceFileRecord*, FileContents> FileTableWriter::gatherFiles() const {
+  std::unordered_map<const SourceFileRecord*, FileContents> files;
+  for (std::size_t p = 0; p < state_.items.size(); ++p) {
+    ItemRecord* item = state_.items[p];
+    const DefinitionRecord& definition = *item->definition;
+    files[definition.file].definitions.push_back(p);
     if (isPlaceholder(*item)) continue;
-    if (item->definition->file == &file && item->has(kDefinedStatus)) rows.push_back({item, item->definition->line, false});
+    if (item->has(kDefinedStatus)) files[definition.file].rows.push_back({item, definition.line, false});
     if (item->has(kMultiplyDefinedStatus))
-      for (const DefinitionSite& site : item->sites)
-        if (site.file == &file) rows.push_back({item, site.line, true});
+      for (const DefinitionSite& site : item->sites) files[site.file].rows.push_back({item, site.line, true});
   }
+  return files;
+}
+
+void FileTableWriter::sortRows(std::vector<Row>& rows) const {
   std::stable_sort(rows.begin(), rows.end(), [this](const Row& a, const Row& b) {
     if (!byLine_) {
       int byName = compareFoldedNames(a.item->name, b.item->name);
@@ -77,7 +91,6 @@ std::vector<Row> FileTableWriter::rowsOf(const SourceFileRecord& file) const {
     }
     return a.line < b.line;
   });
-  return rows;
 }
 
 bool FileTableWriter::rowBefore(const Row& row, const ItemRecord& item) const {
@@ -94,7 +107,7 @@ void FileTableWriter::writeSiteRow(const Row& row) {
 }
 
 // False when the table has too many rows: the whole report ends then.
-bool FileTableWriter::writeTable(SourceFileRecord& file) {
+bool FileTableWriter::writeTable(SourceFileRecord& file, FileContents& contents) {
   if (files_ == 0) {
     state_.run.boxes.BoxedHeading(out_, "FILE FUNCTION TABLES (option -C[s])", kCentred, 1, 1);
     console_.ProgressPrint("writing file function tables (option -C[s])\n");
@@ -105,7 +118,8 @@ bool FileTableWriter::writeTable(SourceFileRecord& file) {
   fileSizes_.add(file.size);
   fileLines_.add(file.lines);
 
-  const std::vector<Row> rows = rowsOf(file);
+  std::vector<Row>& rows = contents.rows;
+  sortRows(rows);
   if (rows.size() >= kMaximumRows) {
     console_.ScreenPrint("fatal error: function table output impossible, too many objects\n");
     return false;
@@ -114,11 +128,11 @@ bool FileTableWriter::writeTable(SourceFileRecord& file) {
   std::uint16_t written = 0, lines = 0, calls = 0;
   std::uint32_t bytes = 0, commentBytes = 0;
   bool calledFromElsewhere = false;
-  for (std::size_t p = 0; p < state_.items.size(); ++p) {
+  for (std::size_t p : contents.definitions) {
     state_.pollKeyboard();
     ItemRecord& item = *state_.items[p];
     DefinitionRecord& definition = *item.definition;
-    if (definition.file != &file || !item.has(kDefinedStatus) || definition.visited || isPlaceholder(item)) continue;
+    if (!item.has(kDefinedStatus) || definition.visited || isPlaceholder(item)) continue;
     for (; next < rows.size() && rows[next].site && rowBefore(rows[next], item); ++next, ++written) writeSiteRow(rows[next]);
     if (next < rows.size()) ++next;
 
@@ -195,9 +209,10 @@ void FileTableWriter::write() {
   else
     state_.sortStandard();
   state_.clearMarks();
+  auto files = gatherFiles();
   for (SourceFileRecord* file : state_.run.sources.records()) {
     if (file->isUserDefinedPlace() || file->functionCount + file->redefinitionCount == 0) continue;
-    if (!writeTable(*file)) return;
+    if (!writeTable(*file, files[file])) return;
   }
   if (files_ > 0) writeSummaryBox();
 }

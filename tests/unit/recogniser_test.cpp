@@ -131,6 +131,16 @@ TEST_F(Recognise, DeeplyNestedLambdasStayOffTheMachineStack) {
   EXPECT_EQ(callees("lambda [60000]"), Names{"f"});
 }
 
+TEST_F(Recognise, LineNumbersBeyondSixteenBits) {
+  std::string text(70000, '\n');
+  text += "(defun f ()\n  (g))\n(defun g () 1)\n";
+  analyse(text);
+  EXPECT_EQ(item("f")->definition->line, 70001u);
+  EXPECT_EQ(item("f")->definition->callees.at(0).line, 70002u);
+  EXPECT_EQ(item("g")->definition->line, 70003u);
+  EXPECT_EQ(test.run.sources.records().front()->lines, 70004u);
+}
+
 TEST_F(Recognise, OnlyTheFirstDefinitionsBodyIsAnalysed) {
   ::testing::internal::CaptureStdout();
   analyse("(defun f () (g))\n(defun f () (h))\n(defun g () 1)\n(defun h () 1)");

@@ -127,3 +127,21 @@ TEST_F(ItemArray, TopmostNeedsADepthAboveOne) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(ReportRun, SixteenThousandThreeHundredEightyFourItemsAreTooMany) {
+  for (std::size_t count : {16383u, 16384u}) {
+    testing::TestRun test;
+    test.run.options.N = true;  // the limit is tested before anything is written
+    for (std::size_t i = 0; i < count; ++i) test.run.items.declareItem(std::to_string(i), kDefinedStatus);
+    ::testing::internal::CaptureStdout();
+    reportRun(test.run);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, count == 16384 ? "fatal error: function tree output impossible, too many objects\n" : "") << count;
+  }
+}
+
+}  // namespace
+}  // namespace kav

@@ -1,0 +1,80 @@
+#pragma once
+// Finds the first item of a name in constant time: an open-addressing table of small slots,
+// the names compared through the items that hold them.
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace kav {
+
+template <typename Item>
+class NameIndex {
+ public:
+  NameIndex() { clear(); }
+
+  Item* find(std::string_view name) const {
+    const std::uint64_t hash = hashOf(name);
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.item == nullptr) return nullptr;
+      if (slot.hash == hash && slot.item->name == name) return slot.item;
+    }
+  }
+
+  // Adds an item whose name is not indexed yet.
+  void add(Item* item) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    place(Slot{hashOf(item->name), item});
+    ++count_;
+  }
+
+  void clear() {
+    slots_.assign(1024, Slot{});
+    mask_ = slots_.size() - 1;
+    count_ = 0;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    Item* item = nullptr;
+  };
+
+  static std::uint64_t hashOf(std::string_view name) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    const char* p = name.data();
+    std::size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, p, 8);
+      h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    std::uint64_t tail = 0;
+    if (n > 0) std::memcpy(&tail, p, n);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    return h ^ (h >> 29);
+  }
+
+  void place(const Slot& entry) {
+    std::size_t i = entry.hash & mask_;
+    while (slots_[i].item != nullptr) i = (i + 1) & mask_;
+    slots_[i] = entry;
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old)
+      if (slot.item != nullptr) place(slot);
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace kav
