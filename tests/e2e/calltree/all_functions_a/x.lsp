@@ -1,0 +1,6 @@
+(defun boot ()
+  (helper)
+  (zz))
+(defun helper ()
+  (aa))
+(defun zz ())

@@ -1,0 +1,5 @@
+(defun main ()
+  (ext)
+  (helper))
+(defun helper ()
+  (ext))

@@ -1,0 +1,6 @@
+(defun bsecond ()
+  (bfirst))
+(defun bfirst ()
+  (bleaf))
+(defun bleaf ())
+(defun zed ()) (defun abe ())

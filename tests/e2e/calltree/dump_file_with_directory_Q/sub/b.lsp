@@ -1,0 +1,2 @@
+(defun subfn ()
+  (amain))

@@ -1,0 +1,6 @@
+(defun main ()
+  (alpha)
+  (beta)
+  (alpha))
+(defun other ()
+  (beta))

@@ -1,0 +1,6 @@
+(defun ping ()
+  (pong))
+(defun pong ()
+  (ping)
+  (leaf))
+(defun leaf ())

@@ -1,0 +1,2 @@
+(defun self ()
+  (self))

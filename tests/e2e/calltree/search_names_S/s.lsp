@@ -1,0 +1,8 @@
+(defun zeta ()
+  (alpha)
+  (ext))
+(defun alpha ()
+  (beta))
+(defun beta ())
+(defun other ()
+  (beta))

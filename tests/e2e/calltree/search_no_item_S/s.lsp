@@ -1,0 +1,3 @@
+(defun main ()
+  (helper))
+(defun helper ())

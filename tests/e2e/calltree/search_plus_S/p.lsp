@@ -1,0 +1,5 @@
+(defun alpha ()
+  (beta))
+(defun beta ())
+(defun gamma ()
+  (beta))

@@ -1,0 +1,2 @@
+(defun alpha ())
+(defun zulu ())

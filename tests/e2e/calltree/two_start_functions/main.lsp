@@ -1,0 +1,21 @@
+(defun main ()
+  (init)
+  (run))
+
+
+
+
+
+
+
+
+(defun init ()
+  (setup))
+
+
+
+
+
+
+(defun run ()
+  (run))

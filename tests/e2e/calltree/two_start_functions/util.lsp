@@ -1,0 +1,4 @@
+; utilities
+
+(defun util ()
+  (init))
