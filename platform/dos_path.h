@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,10 @@ std::optional<std::string> hostPath(std::string_view dosPath);
 
 // Tells the resolver that entries of a host directory were created or removed.
 void forgetDirectory(const std::string& hostDirectory);
+
+// The folders of a "/"-separated path without "." components, each folder name dropped together
+// with the ".." after it, doubled "/" as one: "/A/./B/../C" gives {"A", "C"}.
+std::vector<std::string_view> pathFolders(std::string_view path);
 
 // ASCII-only case folding, as the DOS file system does it.
 char upperAscii(char c);

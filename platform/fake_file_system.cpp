@@ -18,23 +18,11 @@ std::string FakeFileSystem::key(std::string_view path) const {
   for (char& c : base)
     if (c == '\\') c = '/';
   if (text.empty() || text[0] != '/') text = base + "/" + text;
-  // Resolve "." and "..", drop doubled and trailing "/".
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('/', start);
-    if (end == std::string::npos) end = text.size();
-    std::string part = text.substr(start, end - start);
-    start = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
   std::string result;
-  for (const auto& part : parts) result += "/" + part;
+  for (std::string_view part : pathFolders(text)) {
+    result += '/';
+    result += part;
+  }
   return result.empty() ? "/" : result;
 }
 

@@ -45,24 +45,10 @@ PathParts splitPath(const std::string& path) {
   return parts;
 }
 
-// Drops "." components and each directory name together with the ".." after it.
+// "/" and every folder with a "/" after it, "." and ".." resolved.
 std::string cleanDirectory(std::string_view directory) {
-  std::vector<std::string_view> kept;
-  size_t start = 0;
-  while (start < directory.size()) {
-    size_t end = directory.find('/', start);
-    if (end == std::string_view::npos) end = directory.size();
-    std::string_view part = directory.substr(start, end - start);
-    start = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!kept.empty()) kept.pop_back();
-      continue;
-    }
-    kept.push_back(part);
-  }
   std::string result = "/";
-  for (std::string_view part : kept) {
+  for (std::string_view part : platform::pathFolders(directory)) {
     result += part;
     result += '/';
   }

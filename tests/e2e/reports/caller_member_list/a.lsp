@@ -1,0 +1,5 @@
+(defun main ()
+  (walk) (leaf) (ya) (walk))
+(defun walk ()
+  (walk) (leaf))
+(defun leaf () nil)

@@ -1,0 +1,6 @@
+(defun main ()
+  (b) (c) (c))
+(defun b ()
+  (c))
+(defun c () nil)
+(defun lone () nil)

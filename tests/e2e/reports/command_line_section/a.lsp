@@ -1,0 +1,3 @@
+; main program
+(defun main ()
+  (helper) (helper))

@@ -1,0 +1,3 @@
+(defun u ()
+  (w) (v))
+(defun v () nil)

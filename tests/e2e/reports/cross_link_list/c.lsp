@@ -1,0 +1,1 @@
+(defun w () nil)

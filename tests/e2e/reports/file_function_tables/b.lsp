@@ -1,0 +1,3 @@
+(defun util ()
+  (setup))
+(defun setup () 0)

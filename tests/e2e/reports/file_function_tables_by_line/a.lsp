@@ -1,0 +1,6 @@
+(defun zeta ()
+  (alpha))
+(defun alpha () nil)
+(defun zeta () 1)
+(defun mid ()
+  (zeta))

@@ -1,0 +1,4 @@
+(defun main ()
+  (name) (nick))
+(defun name ()
+  (main))

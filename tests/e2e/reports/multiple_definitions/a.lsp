@@ -1,0 +1,4 @@
+(defun f ()
+  (g))
+(defun g () 1)
+(defun g () 2)

@@ -1,0 +1,4 @@
+(defun one () nil)
+(defun two ()
+  ; nothing
+  t)

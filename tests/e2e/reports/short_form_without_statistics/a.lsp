@@ -1,0 +1,3 @@
+(defun main ()
+  (ext) (sub))
+(defun sub () nil)

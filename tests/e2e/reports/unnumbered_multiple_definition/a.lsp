@@ -1,0 +1,4 @@
+(defun main ()
+  (skip))
+(defun skip () 1)
+(defun skip () 2)
