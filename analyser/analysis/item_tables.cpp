@@ -133,17 +133,12 @@ void ItemTables::placeAtUserDefinedPlace(ItemRecord& item) {
 }
 
 ElementRecord& ItemTables::addCallElement(ItemRecord& caller, ItemRecord* called, std::string_view name) {
-  DefinitionRecord& body = *caller.definition;
-  body.callees.emplace_back();
-  if (called != nullptr) {
+  if (called == nullptr) called = findItem(name);
+  if (called != nullptr)
     called->definition->status |= kCalledStatus;
-  } else if ((called = findItem(name)) != nullptr) {
-    called->definition->status |= kCalledStatus;
-  } else {
+  else
     called = &declareItem(name, kCalledStatus);
-  }
-  // declareItem may have added entries, but never to this body's callee list.
-  ElementRecord& element = caller.definition->callees.back();
+  ElementRecord& element = caller.definition->callees.emplace_back();
   element.called = called;
   element.line = position_.line;
   addCallerLink(*called, caller);

@@ -1,6 +1,9 @@
 // The report run's item array: standard order, call counting and call depths.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "analyser/reports/report_run.h"
 #include "test_run.h"
@@ -141,6 +144,54 @@ TEST(ReportRun, SixteenThousandThreeHundredEightyFourItemsAreTooMany) {
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, count == 16384 ? "fatal error: function tree output impossible, too many objects\n" : "") << count;
   }
+}
+
+}  // namespace
+}  // namespace kav
+
+namespace kav {
+namespace {
+
+// The critical path has no nesting limit of its own: a chain deeper than the indentation table
+// ends at the table's last level.
+TEST(CriticalPath, ChainDeeperThanTheIndentationTableStopsAtItsLastLevel) {
+  testing::TestRun test;
+  test.run.options.n = true;
+  test.run.options.maxNestingLevel = 1;  // keeps the call tree small
+  std::vector<ItemRecord*> chain;
+  test.run.position.file = &test.run.sources.FindOrAddSourceFile("chain.lsp");
+  for (int i = 0; i < 1500; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%04d", i);
+    test.run.position.line = static_cast<std::uint32_t>(i + 1);
+    chain.push_back(&test.run.items.declareItem(name, kDefinedStatus));
+  }
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) test.run.items.addCallElement(*chain[i], chain[i + 1]);
+  test.run.position = SourcePosition{};
+
+  char pattern[] = "/tmp/kav-path-XXXXXX";
+  int fd = mkstemp(pattern);
+  test.run.outputs.output.attach(fd, platform::StreamMode::Bytes, 1 << 16);
+  ::testing::internal::CaptureStderr();
+  reportRun(test.run);
+  ::testing::internal::GetCapturedStderr();
+  test.run.outputs.output.close();
+  std::string text;
+  char buffer[1 << 16];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  unlink(pattern);
+
+  std::string path = text.substr(text.find("CRITICAL FUNCTION CALL PATH"));
+  EXPECT_NE(path.find("f0999()  (1000) (NL 999)"), std::string::npos);
+  EXPECT_EQ(path.find("f1000()"), std::string::npos);
+  EXPECT_EQ(path.find("(NL 1000)"), std::string::npos);
+  // f0999 is an entry of level 998, whose connector stands at column 1 + 3 * 998, the name two
+  // columns right; it opens level 999, the table's last, and is not followed further.
+  std::size_t last = path.find("f0999()");
+  std::size_t lineStart = path.rfind('\n', last) + 1;
+  EXPECT_EQ(last - lineStart, 1u + 3u * 998u + 2u);
 }
 
 }  // namespace

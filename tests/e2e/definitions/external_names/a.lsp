@@ -1,0 +1,6 @@
+(defun f ()
+  (ext)
+  (other)
+  (both))
+(defun both ()
+  (f))

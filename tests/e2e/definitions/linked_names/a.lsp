@@ -1,0 +1,6 @@
+(defun f ()
+  (ali)
+  (tgt))
+(defun tgt ()
+  (g))
+(defun g ())

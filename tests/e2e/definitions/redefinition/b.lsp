@@ -1,0 +1,2 @@
+(defun h ())
+(defun f () (h))

@@ -1,0 +1,5 @@
+(defmacro mm (a)
+  (h a))
+(define (h c)
+  (mm c))
+(defun z () (h 1))

@@ -1,0 +1,4 @@
+(defun f (l)
+  (mapcar (lambda (x) (g x)) l)
+  (h))
+(defun g (x) x)

@@ -1,0 +1,2 @@
+(defun h ()
+  (mapcar (lambda (y) (lambda () (g y))) nil))

@@ -1,0 +1,5 @@
+#| head (g) ; x |#
+; ab
+(defun f ()
+  #| (g) #| inner |# (h) |#
+  (i))

@@ -1,0 +1,5 @@
+(defun g ())
+(defun h ())
+(defun i ())
+#| open
+never closed

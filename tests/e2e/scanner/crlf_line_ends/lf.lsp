@@ -1,0 +1,4 @@
+; hi
+(defun f () ; c
+  (g))
+(defun g ())

@@ -1,0 +1,4 @@
+(defun f ()
+  (g)
+  (h "abc
+def

@@ -1,0 +1,2 @@
+(defun g ())
+(defun h ())

@@ -1,0 +1,2 @@
+(defun first ()
+  (a) (b) (c1) (c2) (s) (last))

@@ -1,0 +1,2 @@
+(defun u2 ())
+(defun u1 ())
