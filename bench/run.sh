@@ -2,8 +2,8 @@
 # Times the analyser on a generated program of 15 000 functions in 300 files:
 # the scan against `cat` of the same files, and each group of reports.
 set -euo pipefail
-build=${1:-build}
-kav=$(realpath "$build/kav")
+build=$(realpath "${1:-build}")
+kav="$build/kav"
 corpus=$(mktemp -d /tmp/kav-bench-XXXXXX)
 trap 'rm -rf "$corpus"' EXIT
 
@@ -14,6 +14,8 @@ echo "corpus: $(ls "$corpus"/src | wc -l) files, $size bytes"
 
 start=$(date +%s.%N); cat "$corpus"/src/*.lsp >/dev/null; end=$(date +%s.%N)
 echo "cat of the files: $(echo "($end - $start) * 1000" | bc -l | cut -c1-6) ms"
+
+for i in 1 2 3; do "$build/scan_bench" "$corpus/src"; done
 
 cd "$corpus/src"
 timed() {

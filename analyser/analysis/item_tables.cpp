@@ -151,15 +151,14 @@ void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& calle
   if (definition.lastCaller == &caller) return;
   definition.lastCaller = &caller;
   std::vector<CallerLink>& links = definition.callers;
-  auto byName = [](const CallerLink& link, const std::string& name) { return link.caller->name < name; };
-  auto first = std::lower_bound(links.begin(), links.end(), caller.name, byName);
-  for (auto it = first; it != links.end() && it->caller->name == caller.name; ++it)
-    if (it->caller == &caller) return;
-  // After every link whose name is not greater, except that an equal name at the head
-  // lets the new link become the head.
-  auto position = std::upper_bound(links.begin(), links.end(), caller.name,
-                                   [](const std::string& name, const CallerLink& link) { return name < link.caller->name; });
-  if (position - links.begin() == 1 && links.front().caller->name == caller.name) position = links.begin();
+  auto position = std::lower_bound(links.begin(), links.end(), caller.name,
+                                   [](const CallerLink& link, const std::string& name) { return link.caller->name < name; });
+  const auto first = position;
+  for (; position != links.end() && position->caller->name == caller.name; ++position)
+    if (position->caller == &caller) return;
+  // After every link whose name is not greater, except that an equal name at the head lets
+  // the new link become the head.
+  if (first == links.begin() && position - first == 1) position = links.begin();
   links.insert(position, CallerLink{&caller, 0});
 }
 

@@ -45,16 +45,26 @@ class NameIndex {
   static std::uint64_t hashOf(std::string_view name) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
     const char* p = name.data();
-    std::size_t n = name.size();
-    for (; n >= 8; p += 8, n -= 8) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, p, 8);
+    const std::size_t n = name.size();
+    auto mix = [&h](std::uint64_t chunk) {
       h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
       h ^= h >> 31;
+    };
+    if (n >= 8) {
+      std::uint64_t chunk;
+      for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&chunk, p + i, 8);
+        mix(chunk);
+      }
+      // The last eight bytes, overlapping the chunks before them.
+      std::memcpy(&chunk, p + n - 8, 8);
+      mix(chunk);
+    } else {
+      std::uint64_t tail = 0;
+      for (std::size_t i = 0; i < n; ++i) tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+      mix(tail);
     }
-    std::uint64_t tail = 0;
-    if (n > 0) std::memcpy(&tail, p, n);
-    h = (h ^ tail) * 0x94D049BB133111EBull;
+    h *= 0x94D049BB133111EBull;
     return h ^ (h >> 29);
   }
 

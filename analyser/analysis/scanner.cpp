@@ -181,10 +181,13 @@ void Scanner::readSymbol(int first) {
   store(first);
   for (;;) {
     if (!hasPushedBack_) {
-      const unsigned char* limit = std::min(end_, next_ + (kTokenBuffer - 1 - length_));
+      // Locals, so that the stores into the token cannot alias the buffer position.
+      unsigned char* in = next_;
+      unsigned char* const limit = std::min(end_, in + (kTokenBuffer - 1 - length_));
       char* out = token_ + length_;
-      while (next_ < limit && kPlainSymbolBytes[*next_]) *out++ = static_cast<char>(*next_++);
+      while (in < limit && kPlainSymbolBytes[*in]) *out++ = static_cast<char>(*in++);
       length_ = static_cast<std::size_t>(out - token_);
+      next_ = in;
     }
     int c = readChar();
     if (kSymbolEnds[c + 1]) {
@@ -229,6 +232,11 @@ int Scanner::nextToken() {
         if (c == '\n' || c == kEndMark) break;
         ++commentBytes_;
       }
+    }
+    // Most tokens are symbols: no need to go through the switch for them.
+    if (c != kEndMark && kPlainSymbolBytes[c] && c != '?' && c != '#') {
+      readSymbol(c);
+      return 1;
     }
     switch (c) {
       case kEndMark:
