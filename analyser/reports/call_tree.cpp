@@ -13,25 +13,14 @@ constexpr const char* kRelatedOptions =
 constexpr const char* kRelationsShown = "  ...relations shown at (%u)";
 constexpr const char* kRecursiveCall = "  ...recursive call";
 
-void padTo(std::string& line, std::size_t& column, std::size_t target) {
-  if (column < target) {
-    line.append(target - column, ' ');
-    column = target;
-  }
-}
-
 }  // namespace
 
+// Columns grow by three from level to level, so each level's bar stands at its own column.
 std::string Indentation::lineStart(int level, char vertical) const {
-  std::string line = "\n";
-  std::size_t column = 0;
-  for (int k = 0; k <= level; ++k) {
-    padTo(line, column, levels[k].column);
-    if (k < level) {
-      line += levels[k].more ? vertical : ' ';
-      ++column;
-    }
-  }
+  std::string line(1 + levels[level].column, ' ');
+  line[0] = '\n';
+  for (int k = 0; k < level; ++k)
+    if (levels[k].more) line[1 + levels[k].column] = vertical;
   return line;
 }
 
@@ -42,13 +31,10 @@ std::string Indentation::spacer(int level, char vertical) const {
       deepest = k;
       break;
     }
-  std::string line = "\n";
-  std::size_t column = 0;
-  for (int k = 0; k <= deepest; ++k) {
-    padTo(line, column, levels[k].column);
-    line += levels[k].more ? vertical : ' ';
-    ++column;
-  }
+  std::string line(2 + levels[deepest].column, ' ');
+  line[0] = '\n';
+  for (int k = 0; k <= deepest; ++k)
+    if (levels[k].more) line[1 + levels[k].column] = vertical;
   return line;
 }
 
