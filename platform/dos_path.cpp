@@ -11,17 +11,10 @@
 namespace platform {
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 std::string upperAscii(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = upperAscii(c);
-  return result;
-}
-
-std::string lowerAscii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = lowerAscii(c);
   return result;
 }
 

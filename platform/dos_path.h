@@ -27,9 +27,7 @@ std::vector<std::string_view> pathFolders(std::string_view path);
 
 // ASCII-only case folding, as the DOS file system does it.
 char upperAscii(char c);
-char lowerAscii(char c);
 std::string upperAscii(std::string_view text);
-std::string lowerAscii(std::string_view text);
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace platform

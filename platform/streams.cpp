@@ -260,17 +260,4 @@ int InputFile::textCharacter(int c) {
   return c;
 }
 
-bool removeFile(std::string_view dosPath) {
-  auto host = hostPath(dosPath);
-  if (!host) return false;
-  bool removed = ::unlink(host->c_str()) == 0;
-  if (removed) forgetDirectory(parentDirectory(*host));
-  return removed;
-}
-
-bool canOpenForWriting(std::string_view dosPath) {
-  auto host = hostPath(dosPath);
-  return host && ::access(host->c_str(), W_OK) == 0;
-}
-
 }  // namespace platform

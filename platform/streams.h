@@ -113,9 +113,4 @@ class InputFile {
   std::string errorText_;
 };
 
-// File operations on DOS paths.
-bool removeFile(std::string_view dosPath);
-// Whether a file of that name exists and could be opened for writing.
-bool canOpenForWriting(std::string_view dosPath);
-
 }  // namespace platform

@@ -109,10 +109,7 @@ void CallTreeWriter::writeTree(ItemRecord& item) {
   const bool numbered = item.definition->crossReference != 0;
   for (const Rendering& out : renderings_) {
     if (numbered) {
-      if (out.flavour == OutputFlavour::Plain)
-        writer_.writeItemName(out, item, false);
-      else
-        writer_.writeItemName(out, item, false, "");
+      writer_.writeItemName(out, item, false);
       writeNote(out, kRelationsShown, item.definition->crossReference);
     } else {
       writer_.writeItemName(out, item, out.flavour != OutputFlavour::Plain);
@@ -205,7 +202,7 @@ void CallTreeWriter::expand(ItemRecord& item) {
     const bool recursive = onPath_.count(&c) != 0;
     if (c.definition->crossReference != 0 || recursive) {
       for (const Rendering& out : renderings_) {
-        if (out.flavour != OutputFlavour::Plain) writer_.writeItemName(out, c, false, "");
+        if (out.flavour != OutputFlavour::Plain) writer_.writeItemName(out, c, false);
         if (recursive)
           writeRecursionNote(out, c.definition->crossReference);
         else if (hasEntries(c))

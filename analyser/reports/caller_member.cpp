@@ -47,9 +47,9 @@ void CallerMemberWriter::write() {
     state_.sortStandard();
   state_.clearMarks();
   if (out_.flavour == OutputFlavour::Html) {
-    console_.ReportPrint(out_.file, "<HR>\nGo to <A HREF=\"%s#INDEX\">name index</A><BR>\n", "KAVNAMES.HTM");
-    console_.ReportPrint(out_.file, "Go to <A HREF=\"%s#INDEX\">calltree</A><BR>\n", "KAV.HTM");
-    console_.ReportPrint(out_.file, "Go to <A HREF=\"%s#INDEX\">file index</A>\n", "KAVFILES.HTM");
+    console_.ReportPrint(out_.file, "<HR>\nGo to <A HREF=\"%s#INDEX\">name index</A><BR>\n", kHtmlReportPages[kNamesPage]);
+    console_.ReportPrint(out_.file, "Go to <A HREF=\"%s#INDEX\">calltree</A><BR>\n", kHtmlReportPages[kCallTreePage]);
+    console_.ReportPrint(out_.file, "Go to <A HREF=\"%s#INDEX\">file index</A>\n", kHtmlReportPages[kFilesPage]);
   }
   if (out_.flavour == OutputFlavour::Plain) {
     writeGroup('\0');
@@ -84,7 +84,7 @@ void CallerMemberWriter::writeRelated(const ItemRecord& related, unsigned count,
       break;
     case OutputFlavour::Html:
       console_.ReportPrint(f, "      ");
-      writer_.writeItemName(out_, related, false, "KAV.HTM");
+      writer_.writeItemName(out_, related, false, kHtmlReportPages[kCallTreePage]);
       console_.ReportPrint(f, "  (<A HREF=\"#x%u\">%u</A>) &lt;%u%s&gt;\n", number, number, count, mark);
       break;
     case OutputFlavour::Rtf:
@@ -123,11 +123,11 @@ void CallerMemberWriter::writeOwnLine(ItemRecord& item) {
                            callsTo, memberCalls);
       break;
     case OutputFlavour::Html:
-      writer_.writeItemName(out_, item, false, "KAV.HTM");
+      writer_.writeItemName(out_, item, false, kHtmlReportPages[kCallTreePage]);
       console_.ReportPrint(f,
                            "<A NAME=\"x%u\">  (%u) %s &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt; &lt;%u calls to, %u calls "
                            "from&gt;\n",
-                           number, number, statusTag(item.status, out_.flavour).c_str(), "KAVFILES.HTM",
+                           number, number, statusTag(item.status, out_.flavour).c_str(), kHtmlReportPages[kFilesPage],
                            static_cast<unsigned>(file.number), file.directory.c_str(), file.name.c_str(), line, callsTo,
                            memberCalls);
       break;
@@ -158,7 +158,7 @@ void CallerMemberWriter::writeEntry(ItemRecord& item) {
         console_.ReportPrint(f, "\n");
         break;
       case OutputFlavour::Html:
-        writer_.writeItemName(out_, item, false, "KAV.HTM");
+        writer_.writeItemName(out_, item, false, kHtmlReportPages[kCallTreePage]);
         console_.ReportPrint(f, "<I>  ...relations shown at (<A HREF=\"#x%u\">%u</A>)</I>\n", number, number);
         break;
       case OutputFlavour::Rtf:

@@ -95,9 +95,9 @@ void ItemWriter::writeAttributes(const Rendering& out, ItemRecord& item) {
       if (multiple) console_.ReportPrint(f, " <%u * defined>", count);
       break;
     case OutputFlavour::Html:
-      console_.ReportPrint(f, "  <I>(<A HREF=\"%s#x%u\">%u</A>) %s", kCrossReferencePageName, number, number, tag.c_str());
+      console_.ReportPrint(f, "  <I>(<A HREF=\"%s#x%u\">%u</A>) %s", kHtmlReportPages[kCrossReferencePage], number, number, tag.c_str());
       if (defined) {
-        console_.ReportPrint(f, " &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt;", kFileIndexPageName, fileNumber, directory,
+        console_.ReportPrint(f, " &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt;", kHtmlReportPages[kFilesPage], fileNumber, directory,
                              fileName, line);
         if (file) file->marks |= kHtmlLinkedMark;
       } else {

@@ -16,9 +16,6 @@ struct Rendering {
   platform::OutputFile* file;
 };
 
-inline constexpr const char* kCrossReferencePageName = "KAVXREF.HTM";
-inline constexpr const char* kFileIndexPageName = "KAVFILES.HTM";
-
 // "<DMEC>" with the letters of the status ("&lt;DMEC&gt;" in HTML); empty without any letter.
 std::string statusTag(std::uint16_t status, OutputFlavour flavour);
 // The name as HTML writes it: "&" as "&amp;", the placeholder name with its angle brackets escaped.

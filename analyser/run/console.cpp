@@ -12,6 +12,7 @@ namespace {
 
 // A formatted message text holds at most 999 characters; longer ones are cut.
 constexpr std::size_t kMessageBuffer = 1000;
+constexpr const char* kDiskFullMessage = "\ndisk full or disk writing error - execution stopped\n";
 
 }  // namespace
 
@@ -124,7 +125,7 @@ void Console::DiskFullStop() {
       bool& guard;
       ~ClearGuard() { guard = false; }
     } clear{diskFullGuard_};
-    ProgressPrint("\ndisk full or disk writing error - execution stopped\n");
+    ProgressPrint("%s", kDiskFullMessage);
   }
   throw FatalStop{};
 }
@@ -141,9 +142,9 @@ bool Console::closeChecked(platform::OutputFile& file) {
     diskFullReported_ = true;
     // The log may be the file that failed; the message then reaches standard error only.
     std::fflush(stdout);
-    std::fprintf(stderr, "\ndisk full or disk writing error - execution stopped\n");
+    std::fputs(kDiskFullMessage, stderr);
     if (&file != &log_ && log_.isOpen()) {
-      log_.print("\ndisk full or disk writing error - execution stopped\n");
+      log_.print("%s", kDiskFullMessage);
       log_.flush();
     }
   }

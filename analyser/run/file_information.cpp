@@ -20,8 +20,6 @@ bool listed(const SourceFileRecord& record) { return record.has(kReadMark) && !r
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 void WriteFileInformation(Run& run, const char* kindWord, bool showRatio) {
   platform::OutputFile* out = run.outputs.outputFile();
   Console& console = run.console;
@@ -93,6 +91,5 @@ void WriteFileInformation(Run& run, const char* kindWord, bool showRatio) {
   }
   console.ReportPrint(out, "\n");
 }
-#pragma GCC diagnostic pop
 
 }  // namespace kav

@@ -19,8 +19,6 @@
 namespace kav {
 
 inline constexpr std::size_t kOutputBuffer = 20000;
-inline constexpr const char* kHtmlReportPages[] = {"KAV.HTM", "KAVNAMES.HTM", "KAVFILES.HTM", "KAVXREF.HTM"};
-enum HtmlPage { kCallTreePage = 0, kNamesPage, kFilesPage, kCrossReferencePage };
 
 struct RunOutputs {
   platform::OutputFile output;  // the output file, KAV.LST by default

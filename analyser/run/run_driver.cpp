@@ -43,11 +43,11 @@ void readOptions(Run& run, std::vector<std::string>& arguments) {
 void checkOutputNames(Run& run) {
   const RunOptions& options = run.options;
   const char* message = nullptr;
-  if (options.HTML && options.outputFileName == kHtmlCallTreePage)
+  if (options.HTML && options.outputFileName == kHtmlReportPages[kCallTreePage])
     message = "error: identical names for output file and HTML-output file\n";
   else if (options.RTF && options.outputFileName == options.rtfFileName)
     message = "error: identical names for output file and RTF-output file\n";
-  else if (options.HTML && options.RTF && options.rtfFileName == kHtmlCallTreePage)
+  else if (options.HTML && options.RTF && options.rtfFileName == kHtmlReportPages[kCallTreePage])
     message = "error: identical names for HTML-output file and RTF-output file\n";
   if (message == nullptr) return;
   run.console.ScreenPrint("%s", message);

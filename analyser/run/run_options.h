@@ -19,7 +19,9 @@ inline constexpr const char* kDefaultRtfFile = "KAV.RTF";
 inline constexpr const char* kDefaultTagsFile = "TAGS";
 inline constexpr const char* kDefaultDatabaseBase = "ZOR";
 inline constexpr const char* kLogFileName = "KAV.LOG";
-inline constexpr const char* kHtmlCallTreePage = "KAV.HTM";
+// The four HTML report pages, open while the reports are written.
+enum HtmlPage { kCallTreePage = 0, kNamesPage, kFilesPage, kCrossReferencePage };
+inline constexpr const char* kHtmlReportPages[] = {"KAV.HTM", "KAVNAMES.HTM", "KAVFILES.HTM", "KAVXREF.HTM"};
 inline constexpr unsigned kMaximumWarningLevel = 4;
 inline constexpr unsigned kMaximumNestingLevel = 999;
 // Option tokens, list lines and the start function name hold at most this many characters.
