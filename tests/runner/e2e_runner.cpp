@@ -19,6 +19,7 @@
 //   @cwd@                     the same in lower case
 //   @CTIME@@@@@@@@@@@@@@@@@@  the 24-character date of the run, "Mon Dec 21 11:21:10 1996"
 //   @MMDDYY@                  the date as "12/21/96" (month, day, years since 1900)
+//   @MSEC@                    a time of the runtime information, "%3ld:%02ld.%03ld" ("  0:00.012")
 
 #include <fcntl.h>
 #include <signal.h>
@@ -38,6 +39,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -251,11 +253,27 @@ int main(int argc, char** argv) {
   std::vector<std::string> failures;
   if (timedOut) failures.push_back("the run did not end within " + std::to_string(kTimeLimitSeconds) + " seconds\n");
 
+  // Runtime figures vary: each @MSEC@ matches any time of the runtime information's form.
+  auto matchesTimes = [](const std::string& expectedText, const std::string& actual) {
+    if (expectedText.find("@MSEC@") == std::string::npos) return false;
+    std::string pattern;
+    for (size_t at = 0; at < expectedText.size();) {
+      if (expectedText.compare(at, 6, "@MSEC@") == 0) {
+        pattern += "[ 0-9]{2}[0-9]:[0-5][0-9]\\.[0-9]{3}";
+        at += 6;
+        continue;
+      }
+      char c = expectedText[at++];
+      if (c != '\0' && std::strchr("\\^$.|?*+()[]{}", c)) pattern += '\\';
+      pattern += c;
+    }
+    return std::regex_match(actual, std::regex(pattern));
+  };
   auto compare = [&](const std::string& what, const std::string& expectedTemplate, const std::string& actual) {
     std::string first = fill(expectedTemplate, dosDirectory, before);
-    if (actual == first) return;
+    if (actual == first || matchesTimes(first, actual)) return;
     std::string second = fill(expectedTemplate, dosDirectory, after);
-    if (actual == second) return;
+    if (actual == second || matchesTimes(second, actual)) return;
     failures.push_back(what + " differs\n" + describeDifference(first, actual));
   };
 
