@@ -48,15 +48,6 @@ constexpr std::array<bool, 256> makePlainSymbolBytes() {
 }
 constexpr std::array<bool, 256> kPlainSymbolBytes = makePlainSymbolBytes();
 
-// Bytes of a line comment that need no check: printable characters, blank and tab.
-constexpr std::array<bool, 256> makePlainCommentBytes() {
-  std::array<bool, 256> plain{};
-  for (int c = 0x20; c <= 0x7E; ++c) plain[c] = true;
-  plain['\t'] = true;
-  return plain;
-}
-constexpr std::array<bool, 256> kPlainCommentBytes = makePlainCommentBytes();
-
 constexpr char kQuote = '\'';
 constexpr char kBackquote = '`';
 
@@ -224,7 +215,7 @@ int Scanner::nextToken() {
       for (;;) {
         if (!hasPushedBack_) {
           unsigned char* run = next_;
-          while (run < end_ && kPlainCommentBytes[*run]) ++run;
+          while (run < end_ && kPassedOnBytes[*run] && *run != '\n') ++run;
           commentBytes_ += static_cast<std::uint32_t>(run - next_);
           next_ = run;
         }
