@@ -19,7 +19,7 @@ $(SANBUILD)/Makefile: CMakeLists.txt
 
 test-sanitize: $(SANBUILD)/Makefile
 	cmake --build $(SANBUILD) -j $(JOBS)
-	cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
 # The demo analyses the bundled example programs in a scratch folder.
 demo: all

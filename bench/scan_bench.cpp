@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "analyser/run/run.h"
+#include "analyser/driver/run.h"
+#include "analyser/driver/source_arguments.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,33 +1,6 @@
-// The navigator's command line. Until its database queries are built, every invocation answers
-// with the banner and the help text.
+#include <string>
+#include <vector>
 
-#include <cstdio>
+#include "navigator/navigator.h"
 
-namespace {
-
-constexpr const char* kNavigatorBanner = "KAVN(TM) LISP/SCHEME Navigator  Version 1.35  (c) 2026 the KAV team";
-
-void printHelp() {
-  std::printf("\n%s\n\n", kNavigatorBanner);
-  std::printf("Syntax: %s [options] pattern\n", "KAVN");
-  std::printf("-Eedit    editor invocation command 'edit'\n");
-  std::printf("-F        display all source filenames\n");
-  std::printf("-a        print all %ss\n", "function");
-  std::printf("-B        print all %ss and their record #\n", "function");
-  std::printf("-b[form]  batch mode, display location: 'file line' (or user defined 'form')\n");
-  std::printf("-e        start editor and go to item (if found)\n");
-  std::printf("-fname    assume database 'name'\n");
-  std::printf("-r#       print location for record # (-r# pattern)\n");
-  std::printf("-Ritem    print cross reference list (file line) for 'item'\n");
-  std::printf("-Dfile    print contents list for 'file'\n");
-  std::printf("-o[name]  print output to file 'name' (default: %s)\n", "KAVN.OUT");
-  std::printf("pattern   search item, *pattern = substring, pattern* = startstring,\n");
-  std::printf("          if pattern contains spaces, it must be 'quoted' like \"x y\"\n");
-}
-
-}  // namespace
-
-int main() {
-  printHelp();
-  return 0;
-}
+int main(int argc, char** argv) { return kavn::RunNavigator(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -5,17 +5,73 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 std::string upperAscii(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = upperAscii(c);
   return result;
+}
+
+std::string lowerAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = lowerAscii(c);
+  return result;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
+std::string foldSlashes(std::string_view path) {
+  std::string result;
+  result.reserve(path.size());
+  for (char c : path) {
+    if (c == '\\') c = '/';
+    if (c == '/' && result.size() > 1 && result.back() == '/') continue;
+    result += c;
+  }
+  return result;
+}
+
+DosPathParts splitDosPath(std::string_view path) {
+  DosPathParts parts;
+  if (path.size() >= 2 && path[1] == ':') {
+    parts.drive = std::string(path.substr(0, 2));
+    path.remove_prefix(2);
+  }
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string_view::npos) {
+    parts.directory = std::string(path.substr(0, slash + 1));
+    path.remove_prefix(slash + 1);
+  }
+  parts.file = std::string(path);
+  return parts;
+}
+
+std::pair<std::string, std::string> splitExtension(std::string_view file) {
+  size_t dot = file.find_last_of('.');
+  if (dot == std::string_view::npos) return {std::string(file), std::string()};
+  return {std::string(file.substr(0, dot)), std::string(file.substr(dot))};
+}
+
+std::pair<std::string, std::string> splitDirectory(std::string_view path) {
+  size_t slash = path.find_last_of("/\\");
+  if (slash == std::string_view::npos) {
+    if (path.size() >= 2 && path[1] == ':') return {std::string(path.substr(0, 2)), std::string(path.substr(2))};
+    return {std::string(), std::string(path)};
+  }
+  return {std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1))};
 }
 
 std::vector<std::string_view> pathFolders(std::string_view path) {
@@ -36,11 +92,19 @@ std::vector<std::string_view> pathFolders(std::string_view path) {
   return kept;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  return true;
+std::string normalFolders(std::string_view path) {
+  std::string result = "/";
+  for (std::string_view part : pathFolders(path)) {
+    result += part;
+    result += '/';
+  }
+  return result;
+}
+
+std::string parentHostFolder(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == 0 || slash == std::string::npos) return "/";
+  return hostPath.substr(0, slash);
 }
 
 namespace {
@@ -76,13 +140,6 @@ const std::vector<std::string>& directoryEntries(const std::string& hostDirector
 std::string joinHost(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() != '/') return directory + "/" + name;
   return directory + name;
-}
-
-std::string parentOf(const std::string& hostDirectory) {
-  if (hostDirectory == "/") return "/";
-  size_t slash = hostDirectory.find_last_of('/');
-  if (slash == 0 || slash == std::string::npos) return "/";
-  return hostDirectory.substr(0, slash);
 }
 
 std::string matchComponent(const std::string& directory, const std::string& component) {
@@ -121,7 +178,7 @@ std::string resolveComponents(std::string current, std::string_view path) {
     start = end + 1;
     if (component.empty() || component == ".") continue;
     if (component == "..") {
-      current = parentOf(current);
+      current = parentHostFolder(current);
       continue;
     }
     current = matchComponent(current, component);

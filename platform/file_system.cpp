@@ -90,14 +90,9 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
   return false;
 }
 
-std::pair<std::string, std::string> splitDirectory(std::string_view path) {
-  size_t slash = path.find_last_of("/\\");
-  if (slash == std::string_view::npos) {
-    // "C:NAME" keeps its drive in the directory part.
-    if (path.size() >= 2 && path[1] == ':') return {std::string(path.substr(0, 2)), std::string(path.substr(2))};
-    return {std::string(), std::string(path)};
-  }
-  return {std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1))};
+std::uint32_t fileSize(FileSystem& fileSystem, std::string_view path) {
+  auto status = fileSystem.status(path);
+  return status ? static_cast<std::uint32_t>(status->size) : 0;
 }
 
 }  // namespace platform

@@ -37,7 +37,8 @@ FileSystem& hostFileSystem();
 // as on MS-DOS, a pattern ending in ".*" also matches names without an extension.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 
-// Splits "dir/sub/name" into "dir/sub/" and "name" (either "/" or "\" separates).
-std::pair<std::string, std::string> splitDirectory(std::string_view path);
+// The size of a file as the 32-bit figure the reports and the database keep; 0 when the file
+// cannot be examined.
+std::uint32_t fileSize(FileSystem& fileSystem, std::string_view path);
 
 }  // namespace platform

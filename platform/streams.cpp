@@ -13,17 +13,6 @@
 
 namespace platform {
 
-namespace {
-
-std::string parentDirectory(const std::string& hostFile) {
-  size_t slash = hostFile.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return hostFile.substr(0, slash);
-}
-
-}  // namespace
-
 std::string systemErrorText(int error) { return std::string(std::strerror(error)) + "\n"; }
 
 // ---- OutputFile ----
@@ -45,7 +34,7 @@ bool OutputFile::open(std::string_view dosPath, StreamMode mode, bool append, st
     errorText_ = systemErrorText(errno);
     return false;
   }
-  forgetDirectory(parentDirectory(*host));
+  forgetDirectory(parentHostFolder(*host));
   descriptor_ = fd;
   owned_ = true;
   mode_ = mode;

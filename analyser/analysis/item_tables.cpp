@@ -19,8 +19,7 @@ std::string statusLetters(std::uint16_t status) {
   return letters;
 }
 
-ItemTables::ItemTables(SourceRegistry& sources, SourcePosition& position, Console& console, const RunOptions& options)
-    : sources_(sources), position_(position), console_(console), options_(options) {}
+ItemTables::ItemTables(Console& console, const RunOptions& options) : console_(console), options_(options) {}
 
 unsigned ItemTables::hashName(std::string_view name) {
   std::uint32_t h = 0;
@@ -35,11 +34,6 @@ unsigned ItemTables::hashName(std::string_view name) {
 
 ItemRecord* ItemTables::findItem(std::string_view name) const { return firstByName_.find(orPlaceholder(name)); }
 
-SourceFileRecord& ItemTables::currentSourceFile() {
-  if (position_.file != nullptr) return *position_.file;
-  return sources_.FindOrAddSourceFile(position_.path);
-}
-
 ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition) {
   ItemRecord& item = items_.emplace_back();
   item.name = std::string(name);
@@ -50,22 +44,22 @@ ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, Defin
   return item;
 }
 
-ItemRecord& ItemTables::createEntry(std::string_view name, unsigned bucket, std::uint16_t flags) {
+ItemRecord& ItemTables::createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site) {
   DefinitionRecord& definition = definitions_.emplace_back();
   definition.status = flags;
-  definition.file = &currentSourceFile();
-  definition.line = position_.file != nullptr ? position_.line : 0;
+  definition.file = site.file;
+  definition.line = site.line;
   return appendItem(name, bucket, &definition);
 }
 
-ItemRecord& ItemTables::declareItem(std::string_view givenName, std::uint16_t flags) {
+ItemRecord& ItemTables::declareItem(std::string_view givenName, std::uint16_t flags, SourceSite site) {
   bool forceNew = (flags & kNewEntryFlag) != 0;
   flags &= static_cast<std::uint16_t>(~kNewEntryFlag);
   std::string_view name = orPlaceholder(givenName);
   unsigned bucket = hashName(name);
   ItemRecord* item = forceNew ? nullptr : findItem(name);
   if (item == nullptr)
-    item = &createEntry(name, bucket, flags);
+    item = &createEntry(name, bucket, flags, site);
   else
     item->definition->status |= flags;
   item->status |= flags;
@@ -73,11 +67,8 @@ ItemRecord& ItemTables::declareItem(std::string_view givenName, std::uint16_t fl
 }
 
 ItemRecord& ItemTables::linkNames(std::string_view target, std::string_view aliasName, std::uint16_t flags,
-                                  std::uint32_t line) {
-  std::uint32_t savedLine = position_.line;
-  if (position_.file != nullptr) position_.line = line;
-  ItemRecord& x = declareItem(target, static_cast<std::uint16_t>((flags & 0xB7) | kLinkedStatus));
-  position_.line = savedLine;
+                                  SourceSite site) {
+  ItemRecord& x = declareItem(target, static_cast<std::uint16_t>((flags & 0xB7) | kLinkedStatus), site);
 
   std::string_view alias = orPlaceholder(aliasName);
   ItemRecord* y = findItem(alias);
@@ -132,16 +123,12 @@ void ItemTables::placeAtUserDefinedPlace(ItemRecord& item) {
   definition.line = 0;
 }
 
-ElementRecord& ItemTables::addCallElement(ItemRecord& caller, ItemRecord* called, std::string_view name) {
-  if (called == nullptr) called = findItem(name);
-  if (called != nullptr)
-    called->definition->status |= kCalledStatus;
-  else
-    called = &declareItem(name, kCalledStatus);
+ElementRecord& ItemTables::addCallElement(ItemRecord& caller, ItemRecord& called, std::uint32_t line) {
+  called.definition->status |= kCalledStatus;
   ElementRecord& element = caller.definition->callees.emplace_back();
-  element.called = called;
-  element.line = position_.line;
-  addCallerLink(*called, caller);
+  element.called = &called;
+  element.line = line;
+  addCallerLink(called, caller);
   return element;
 }
 

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "analyser/analysis/name_index.h"
-#include "analyser/run/console.h"
-#include "analyser/run/run_options.h"
-#include "analyser/run/source_file_record.h"
-#include "analyser/run/source_list.h"
+#include "analyser/core/console.h"
+#include "analyser/core/run_options.h"
+#include "analyser/core/source_file_record.h"
 
 namespace kav {
 
@@ -45,11 +44,6 @@ struct CallerLink {
   std::uint16_t calls = 0;
 };
 
-struct DefinitionSite {
-  SourceFileRecord* file = nullptr;
-  std::uint32_t line = 0;
-};
-
 struct DefinitionRecord {
   std::vector<ElementRecord> callees;  // calls of the body, in the order met
   std::vector<CallerLink> callers;     // ascending by the calling item's name, each caller once
@@ -76,7 +70,7 @@ struct DefinitionRecord {
 struct ItemRecord {
   std::string name;
   DefinitionRecord* definition = nullptr;
-  std::vector<DefinitionSite> sites;  // further definition sites, in the order found
+  std::vector<SourceSite> sites;  // further definition sites, in the order found
   std::uint16_t status = 0;
   std::uint16_t definitionsCount = 0;  // 0 while defined once, then 2, 3, ...
   std::uint16_t databaseNumber = 0;
@@ -86,25 +80,30 @@ struct ItemRecord {
 
 class ItemTables {
  public:
-  ItemTables(SourceRegistry& sources, SourcePosition& position, Console& console, const RunOptions& options);
+  // The console and the warning level serve the messages of links and redefinitions.
+  ItemTables(Console& console, const RunOptions& options);
   ItemTables(const ItemTables&) = delete;
   ItemTables& operator=(const ItemTables&) = delete;
 
   static unsigned hashName(std::string_view name);
 
   ItemRecord* findItem(std::string_view name) const;
-  ItemRecord& declareItem(std::string_view name, std::uint16_t flags);
-  ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags);
-  ItemRecord& linkNames(std::string_view target, std::string_view alias, std::uint16_t flags, std::uint32_t line);
+  // A new entry's definition lies at the given site.
+  ItemRecord& declareItem(std::string_view name, std::uint16_t flags, SourceSite site);
+  ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site);
+  // The alias shares the target's definition; a new target is declared at the site.
+  ItemRecord& linkNames(std::string_view target, std::string_view alias, std::uint16_t flags, SourceSite site);
   void mergeDefinitions(ItemRecord& alias, ItemRecord& target);
   void placeAtUserDefinedPlace(ItemRecord& item);
-  ElementRecord& addCallElement(ItemRecord& caller, ItemRecord* called, std::string_view name = {});
+  // A call of the called item met at a line of the caller's body.
+  ElementRecord& addCallElement(ItemRecord& caller, ItemRecord& called, std::uint32_t line);
   void addCallerLink(ItemRecord& called, ItemRecord& caller);
   void releaseTables();
 
   // Redefinitions: the further sites, the counts and the warning.
-  void recordRedefinition(ItemRecord& item);
-  bool addDefinitionSite(ItemRecord& item, SourceFileRecord& file);
+  void recordRedefinition(ItemRecord& item, SourceSite site);
+  // Whether the site was listed already; otherwise it is appended.
+  bool addDefinitionSite(ItemRecord& item, SourceSite site);
   std::uint16_t multiplyDefinedItems() const { return multiplyDefinedItems_; }
 
   std::size_t itemCount() const { return items_.size(); }
@@ -113,15 +112,10 @@ class ItemTables {
   // Every definition that is still shared by at least one item.
   std::vector<DefinitionRecord*> liveDefinitions() const;
 
-  SourcePosition& position() { return position_; }
-
  private:
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
   ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition);
-  SourceFileRecord& currentSourceFile();
 
-  SourceRegistry& sources_;
-  SourcePosition& position_;
   Console& console_;
   const RunOptions& options_;
   std::deque<ItemRecord> items_;

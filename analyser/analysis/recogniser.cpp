@@ -16,8 +16,9 @@ std::uint16_t Dialect::keywordStatus(std::string_view token) const {
   return 0;
 }
 
-Recogniser::Recogniser(Scanner& scanner, ItemTables& items, const Dialect& dialect, std::uint16_t& lambdaCounter)
-    : scanner_(scanner), items_(items), dialect_(dialect), lambdaCounter_(lambdaCounter) {}
+Recogniser::Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
+                       std::uint16_t& lambdaCounter)
+    : scanner_(scanner), items_(items), file_(file), dialect_(dialect), lambdaCounter_(lambdaCounter) {}
 
 void Recogniser::findDefinitions() {
   if (scanner_.firstScan())
@@ -28,7 +29,7 @@ void Recogniser::findDefinitions() {
 
 bool Recogniser::definedHere(const ItemRecord& item) const {
   const DefinitionRecord& definition = *item.definition;
-  return definition.file == items_.position().file && definition.line == scanner_.line();
+  return definition.file == &file_ && definition.line == scanner_.line();
 }
 
 // The name after a keyword; in SCHEME "(define (name args...) ...)" names the function too.
@@ -79,9 +80,9 @@ void Recogniser::passOne() {
       if (name.ended) return;
       if (name.usable) {
         if (ItemRecord* known = items_.findItem(name.text))
-          items_.recordRedefinition(*known);
+          items_.recordRedefinition(*known, here());
         else
-          items_.declareItem(name.text, status);
+          items_.declareItem(name.text, status, here());
       }
     }
     if (!dialect_.scheme && !skipToTopLevel()) return;
@@ -118,7 +119,7 @@ void Recogniser::parseBody(ItemRecord& outermost) {
   };
   std::vector<Body> open;
   auto begin = [&](ItemRecord& item) {
-    if (SourceFileRecord* file = items_.position().file) ++file->functionCount;
+    ++file_.functionCount;
     open.push_back(Body{&item, item.definition->line, scanner_.filePosition(), scanner_.commentBytes(),
                         scanner_.depth()});
   };
@@ -151,7 +152,7 @@ void Recogniser::parseBody(ItemRecord& outermost) {
       ++lambdaCounter_;
       char name[32];
       std::snprintf(name, sizeof name, "lambda [%u]", static_cast<unsigned>(lambdaCounter_));
-      begin(items_.declareItem(name, kDefinedStatus));
+      begin(items_.declareItem(name, kDefinedStatus, here()));
       continue;
     }
     if (dialect_.scheme && token == "define") {
@@ -165,7 +166,7 @@ void Recogniser::parseBody(ItemRecord& outermost) {
     ItemRecord* called = scanner_.kind() != TokenKind::Parenthesis ? items_.findItem(token)
                          : token[0] == '('                       ? openingItem
                                                                  : closingItem;
-    if (called != nullptr) items_.addCallElement(*open.back().item, called);
+    if (called != nullptr) items_.addCallElement(*open.back().item, *called, scanner_.line());
   }
 }
 

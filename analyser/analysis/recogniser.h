@@ -24,7 +24,9 @@ struct Dialect {
 
 class Recogniser {
  public:
-  Recogniser(Scanner& scanner, ItemTables& items, const Dialect& dialect, std::uint16_t& lambdaCounter);
+  // The file is the one being scanned: definitions found lie in it.
+  Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
+             std::uint16_t& lambdaCounter);
 
   // Runs the pass 1 or the pass 2 recogniser, as the scanner's first-scan flag says.
   void findDefinitions();
@@ -41,10 +43,12 @@ class Recogniser {
   Name readName();
   bool skipToTopLevel();
   bool definedHere(const ItemRecord& item) const;
+  SourceSite here() const { return SourceSite{&file_, scanner_.line()}; }
   void parseBody(ItemRecord& item);
 
   Scanner& scanner_;
   ItemTables& items_;
+  SourceFileRecord& file_;
   Dialect dialect_;
   std::uint16_t& lambdaCounter_;
 };

@@ -5,18 +5,17 @@
 
 namespace kav {
 
-bool ItemTables::addDefinitionSite(ItemRecord& item, SourceFileRecord& file) {
-  for (const DefinitionSite& site : item.sites)
-    if (site.file == &file && site.line == position_.line) return true;
-  item.sites.push_back(DefinitionSite{&file, position_.line});
+bool ItemTables::addDefinitionSite(ItemRecord& item, SourceSite site) {
+  for (const SourceSite& listed : item.sites)
+    if (listed.file == site.file && listed.line == site.line) return true;
+  item.sites.push_back(site);
   return false;
 }
 
-void ItemTables::recordRedefinition(ItemRecord& item) {
-  SourceFileRecord& file = currentSourceFile();
+void ItemTables::recordRedefinition(ItemRecord& item, SourceSite site) {
   DefinitionRecord& first = *item.definition;
-  if (first.file == &file && first.line == position_.line) return;
-  if (addDefinitionSite(item, file)) return;
+  if (first.file == site.file && first.line == site.line) return;
+  if (addDefinitionSite(item, site)) return;
   if (options_.warnClass1()) {
     console_.WarningMessage("function '%s' redefinition, first definition in <%s%s, %u>", item.name.c_str(),
                             first.file ? first.file->directory.c_str() : "", first.file ? first.file->name.c_str() : "",
@@ -27,7 +26,7 @@ void ItemTables::recordRedefinition(ItemRecord& item) {
     item.status |= kMultiplyDefinedStatus;
   }
   item.definitionsCount = static_cast<std::uint16_t>(item.definitionsCount == 0 ? 2 : item.definitionsCount + 1);
-  ++file.redefinitionCount;
+  ++site.file->redefinitionCount;
 }
 
 }  // namespace kav

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "analyser/run/console.h"
-#include "analyser/run/run_options.h"
-#include "analyser/run/source_file_record.h"
+#include "analyser/core/console.h"
+#include "analyser/core/run_options.h"
+#include "analyser/core/source_file_record.h"
 #include "platform/streams.h"
 
 namespace kav {

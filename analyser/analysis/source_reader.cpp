@@ -2,6 +2,7 @@
 
 #include "analyser/analysis/recogniser.h"
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 #include "platform/streams.h"
 
 namespace kav {
@@ -42,7 +43,7 @@ void SourceReader::scanSourceFile(std::string path) {
 void SourceReader::scan(ByteSource& source, SourceFileRecord& record, bool firstScan) {
   Scanner scanner(source, position_, console_, options_, firstScan);
   Dialect dialect = Dialect::from(options_);
-  Recogniser recogniser(scanner, items_, dialect, lambdaCounter_);
+  Recogniser recogniser(scanner, items_, record, dialect, lambdaCounter_);
   try {
     recogniser.findDefinitions();
   } catch (const ScanStopped&) {
@@ -72,14 +73,16 @@ void SourceReader::passTwo() {
     if (!record->name.empty()) scanSourceFile(record->directory + record->name);
 }
 
+SourceSite SourceReader::userDefinedSite() { return SourceSite{&sources_.userDefinedPlace(), 0}; }
+
 void SourceReader::declareExternals(NameList& externalNames) {
   for (const std::string& name : externalNames.entries())
-    items_.placeAtUserDefinedPlace(items_.declareItem(name, kExternalStatus));
+    items_.placeAtUserDefinedPlace(items_.declareItem(name, kExternalStatus, userDefinedSite()));
   externalNames.clear();
 }
 
 void SourceReader::linkDefinition(const std::string& name1, const std::string& name2) {
-  items_.linkNames(name2, name1, kLinkedStatus | kMacroStatus, 0);
+  items_.linkNames(name2, name1, kLinkedStatus | kMacroStatus, userDefinedSite());
   if (ItemRecord* alias = items_.findItem(name1)) items_.placeAtUserDefinedPlace(*alias);
 }
 

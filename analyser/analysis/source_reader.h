@@ -6,10 +6,10 @@
 
 #include "analyser/analysis/item_tables.h"
 #include "analyser/analysis/scanner.h"
-#include "analyser/run/console.h"
-#include "analyser/run/run_options.h"
-#include "analyser/run/run_timer.h"
-#include "analyser/run/source_list.h"
+#include "analyser/core/console.h"
+#include "analyser/core/run_options.h"
+#include "analyser/core/run_timer.h"
+#include "analyser/core/source_registry.h"
 #include "platform/file_system.h"
 
 namespace kav {
@@ -33,6 +33,8 @@ class SourceReader {
 
  private:
   void scan(ByteSource& source, SourceFileRecord& record, bool firstScan);
+  // Where the names of -D and -E lie: the user-defined place, line 0.
+  SourceSite userDefinedSite();
 
   const RunOptions& options_;
   Console& console_;

@@ -10,41 +10,19 @@ namespace {
 
 constexpr const char* kRelatedOptions =
     "[related options: -defmacro -XLAMBDA -m -a -f -i -noundef -u -l -S -Q -D -E -d -F]\n\n";
-constexpr const char* kRelationsShown = "  ...relations shown at (%u)";
-constexpr const char* kRecursiveCall = "  ...recursive call";
 
 }  // namespace
 
-// Columns grow by three from level to level, so each level's bar stands at its own column.
-std::string Indentation::lineStart(int level, char vertical) const {
-  std::string line(1 + levels[level].column, ' ');
-  line[0] = '\n';
-  for (int k = 0; k < level; ++k)
-    if (levels[k].more) line[1 + levels[k].column] = vertical;
-  return line;
-}
-
-std::string Indentation::spacer(int level, char vertical) const {
-  int deepest = 0;
-  for (int k = level; k > 0; --k)
-    if (levels[k].more) {
-      deepest = k;
-      break;
-    }
-  std::string line(2 + levels[deepest].column, ' ');
-  line[0] = '\n';
-  for (int k = 0; k <= deepest; ++k)
-    if (levels[k].more) line[1 + levels[k].column] = vertical;
-  return line;
-}
-
 CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse)
-    : state_(state), console_(state.run.console), options_(state.run.options), writer_(state), reverse_(reverse) {
-  RunOutputs& outputs = state.run.outputs;
-  renderings_.push_back({OutputFlavour::Plain, outputs.outputFile()});
-  if (outputs.htmlPage(kCallTreePage)) renderings_.push_back({OutputFlavour::Html, outputs.htmlPage(kCallTreePage)});
-  if (outputs.rtfFile()) renderings_.push_back({OutputFlavour::Rtf, outputs.rtfFile()});
-}
+    : state_(state),
+      console_(state.context.console),
+      options_(state.context.options),
+      rows_(state.rows),
+      reverse_(reverse),
+      renderings_(state.context.outputs.renderings(kCallTreePage)),
+      heading_(state.context.boxes, state.context.console, state.context.outputs.plain,
+               reverse ? "FUNCTION CALLED-BY HIERARCHY (option -R)" : "FUNCTION CALLTREE HIERARCHY", 2,
+               reverse ? "writing function called-by hierarchy (option -R)\n" : "writing function calltree hierarchy\n") {}
 
 std::size_t CallTreeWriter::entryCount(const ItemRecord& item) const {
   const DefinitionRecord& definition = *item.definition;
@@ -57,64 +35,19 @@ ItemRecord& CallTreeWriter::entryAt(const ItemRecord& item, std::size_t index) c
 }
 
 void CallTreeWriter::writeHeading() {
-  headingWritten_ = true;
-  platform::OutputFile* out = state_.run.outputs.outputFile();
-  state_.run.boxes.BoxedHeading(out, reverse_ ? "FUNCTION CALLED-BY HIERARCHY (option -R)" : "FUNCTION CALLTREE HIERARCHY",
-                                kCentred, 1, 2);
-  console_.ReportPrint(out, "%s", kRelatedOptions);
-  console_.ProgressPrint("writing function %s\n", reverse_ ? "called-by hierarchy (option -R)" : "calltree hierarchy");
-}
-
-void CallTreeWriter::writeNote(const Rendering& out, const char* text, unsigned number) {
-  switch (out.flavour) {
-    case OutputFlavour::Plain:
-      console_.ReportPrint(out.file, text, number);
-      break;
-    case OutputFlavour::Html:
-      console_.ReportPrint(out.file, "<I>");
-      console_.ReportPrint(out.file, text, number);
-      console_.ReportPrint(out.file, "</I>");
-      break;
-    case OutputFlavour::Rtf:
-      console_.ReportPrint(out.file, "{");
-      console_.ReportPrint(out.file, text, number);
-      console_.ReportPrint(out.file, "}");
-      break;
-  }
-}
-
-void CallTreeWriter::writeRecursionNote(const Rendering& out, unsigned number) {
-  switch (out.flavour) {
-    case OutputFlavour::Plain:
-      console_.ReportPrint(out.file, "%s", kRecursiveCall);
-      console_.ReportPrint(out.file, " of (%u)", number);
-      break;
-    case OutputFlavour::Html:
-      console_.ReportPrint(out.file, "<I>");
-      console_.ReportPrint(out.file, "%s", kRecursiveCall);
-      console_.ReportPrint(out.file, " of (%u)", number);
-      console_.ReportPrint(out.file, "</I>");
-      break;
-    case OutputFlavour::Rtf:
-      console_.ReportPrint(out.file, "{");
-      console_.ReportPrint(out.file, "%s", kRecursiveCall);
-      console_.ReportPrint(out.file, "}");
-      console_.ReportPrint(out.file, "{ of (%u)}", number);
-      break;
-  }
+  if (heading_.write()) console_.ReportPrint(state_.context.outputs.plain, "%s", kRelatedOptions);
 }
 
 void CallTreeWriter::writeTree(ItemRecord& item) {
-  if (!headingWritten_) writeHeading();
+  writeHeading();
   const bool numbered = item.definition->crossReference != 0;
-  for (const Rendering& out : renderings_) {
-    if (numbered) {
-      writer_.writeItemName(out, item, false);
-      writeNote(out, kRelationsShown, item.definition->crossReference);
-    } else {
-      writer_.writeItemName(out, item, out.flavour != OutputFlavour::Plain);
-      writer_.writeAttributes(out, item);
+  if (numbered) {
+    for (const Rendering& out : renderings_) {
+      rows_.writeItemName(out, item, NameForm::Link);
+      rows_.writeRelationsShown(out, item.definition->crossReference);
     }
+  } else {
+    writeDefiningAppearance(item);
   }
   if (!numbered && hasEntries(item) && !options_.f) {
     path_.assign(1, &item);
@@ -126,27 +59,20 @@ void CallTreeWriter::writeTree(ItemRecord& item) {
     path_.clear();
     onPath_.clear();
   }
-  for (const Rendering& out : renderings_)
-    console_.ReportPrint(out.file, "%s", out.flavour == OutputFlavour::Rtf ? "{\n\\par}{\n\\par}" : "\n\n");
+  for (const Rendering& out : renderings_) rows_.writeTreeEnd(out);
+}
+
+void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
+  state_.numberItem(item);
+  for (const Rendering& out : renderings_) {
+    rows_.writeItemName(out, item, NameForm::Anchor);
+    rows_.writeAttributes(out, item);
+  }
 }
 
 void CallTreeWriter::writeLineStart() {
   const char vertical = static_cast<char>(options_.treeCharacters[kVertical]);
-  for (const Rendering& out : renderings_) {
-    switch (out.flavour) {
-      case OutputFlavour::Plain:
-        console_.ReportText(out.file, indentation_.lineStart(level_, vertical));
-        break;
-      case OutputFlavour::Html:
-        console_.ReportText(out.file, indentation_.lineStart(level_, '|'));
-        break;
-      case OutputFlavour::Rtf:
-        console_.ReportPrint(out.file, "{\n\\par}{");
-        console_.ReportText(out.file, indentation_.lineStart(level_, '|').substr(1));
-        console_.ReportPrint(out.file, "}");
-        break;
-    }
-  }
+  for (const Rendering& out : renderings_) rows_.writeLineStart(out, indentation_, level_, vertical);
 }
 
 bool CallTreeWriter::hasDefinedShownEntry(const ItemRecord& item) const {
@@ -183,37 +109,22 @@ void CallTreeWriter::expand(ItemRecord& item) {
     const bool last = i == lastShown;
     const std::uint16_t connectorColumn = indentation_.levels[level_].column;
     if (last) indentation_.levels[level_].more = false;
-    for (const Rendering& out : renderings_) {
-      switch (out.flavour) {
-        case OutputFlavour::Plain:
-          console_.ReportPrint(out.file, "%c ", options_.treeCharacters[last ? kBottomLeft : kTeeRight]);
-          break;
-        case OutputFlavour::Html:
-          console_.ReportPrint(out.file, "+ ");
-          break;
-        case OutputFlavour::Rtf:
-          console_.ReportPrint(out.file, "{+ }");
-          break;
-      }
-    }
-    writer_.writeItemName(renderings_.front(), c, false);
+    for (const Rendering& out : renderings_) rows_.writeConnector(out, last, options_.treeCharacters);
     spacer_ = false;
 
     const bool recursive = onPath_.count(&c) != 0;
     if (c.definition->crossReference != 0 || recursive) {
+      const unsigned number = c.definition->crossReference;
       for (const Rendering& out : renderings_) {
-        if (out.flavour != OutputFlavour::Plain) writer_.writeItemName(out, c, false);
+        rows_.writeItemName(out, c, NameForm::Link);
         if (recursive)
-          writeRecursionNote(out, c.definition->crossReference);
+          rows_.writeRecursiveCall(out, number);
         else if (hasEntries(c))
-          writeNote(out, kRelationsShown, c.definition->crossReference);
+          rows_.writeRelationsShown(out, number);
       }
       continue;
     }
-    for (const Rendering& out : renderings_) {
-      if (out.flavour != OutputFlavour::Plain) writer_.writeItemName(out, c, true);
-      writer_.writeAttributes(out, c);
-    }
+    writeDefiningAppearance(c);
     if (!hasEntries(c) || level_ + 1 > options_.maxNestingLevel) continue;
 
     path_.push_back(&c);
@@ -233,7 +144,7 @@ void CallTreeWriter::expand(ItemRecord& item) {
       else
         spacerWanted = true;
       if (spacerWanted) {
-        console_.ReportText(state_.run.outputs.outputFile(), indentation_.spacer(level_, vertical));
+        console_.ReportText(state_.context.outputs.plain, indentation_.spacer(level_, vertical));
         spacer_ = true;
       }
     }
@@ -252,11 +163,8 @@ bool CallTreeWriter::isCandidate(const ItemRecord& item) const {
 
 void CallTreeWriter::writeStartFunctionsOfFiles() {
   for (const std::string& entry : options_.dumpFileNames.entries()) {
-    std::string wanted = platform::upperAscii(entry);
-    std::replace(wanted.begin(), wanted.end(), '\\', '/');
-    for (std::size_t at = wanted.find("//", 2); at != std::string::npos; at = wanted.find("//", 2)) wanted.erase(at, 1);
-    auto [directoryPart, filePart] = platform::splitDirectory(wanted);
-    for (SourceFileRecord* file : state_.run.sources.records()) {
+    auto [directoryPart, filePart] = platform::splitDirectory(platform::foldSlashes(platform::upperAscii(entry)));
+    for (SourceFileRecord* file : state_.context.sources.records()) {
       if (file->isUserDefinedPlace() || file->functionCount < 1 || file->name != filePart) continue;
       if (!directoryPart.empty() && file->directory != directoryPart) continue;
       state_.sortBy([](const ItemRecord& item) { return item.definition->line; });
@@ -275,7 +183,7 @@ void CallTreeWriter::writeCallTrees() {
   if (options_.Q) writeStartFunctionsOfFiles();
   if (options_.S)
     for (const std::string& name : options_.searchNames.entries())
-      if (ItemRecord* item = state_.run.items.findItem(name)) writeTree(*item);
+      if (ItemRecord* item = state_.context.items.findItem(name)) writeTree(*item);
   ItemRecord* start = state_.startFunction;
   if (options_.m && !reverse_ && !options_.Q && start != nullptr && !state_.isIgnored(*start) && !isPlaceholder(*start)) {
     writeTree(*start);

@@ -2,7 +2,7 @@
 // For every numbered function: the functions that call it, the function itself with its calls
 // figures, and the functions it calls (its members).
 
-#include "analyser/reports/item_writers.h"
+#include "analyser/hypertext/renderings.h"
 #include "analyser/reports/report_state.h"
 
 namespace kav {

@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "analyser/reports/call_tree.h"
+#include "analyser/hypertext/tree_lines.h"
 
 namespace kav {
 
@@ -13,8 +13,8 @@ namespace {
 class CriticalPathWriter {
  public:
   explicit CriticalPathWriter(ReportState& state)
-      : state_(state), console_(state.run.console), out_(state.run.outputs.outputFile()),
-        tree_(state.run.options.treeCharacters) {}
+      : state_(state), console_(state.context.console), out_(state.context.outputs.plain),
+        tree_(state.context.options.treeCharacters) {}
 
   void write();
 
@@ -45,7 +45,7 @@ std::vector<ItemRecord*> CriticalPathWriter::startList(std::uint16_t greatestDep
   if (start != nullptr && depthOf(*start) == greatestDepth && state_.items.size() > 1) add(start);
   for (ItemRecord* item : state_.items)
     if (depthOf(*item) == greatestDepth) add(item);
-  if (state_.run.options.na)
+  if (state_.context.options.na)
     for (ItemRecord* item : state_.items)
       if (!item->definition->callees.empty()) add(item);
   return list;
@@ -123,17 +123,14 @@ void CriticalPathWriter::write() {
     if (!item->definition->callees.empty()) greatestDepth = std::max(greatestDepth, item->definition->callDepth);
   if (greatestDepth < 2) return;
 
-  bool any = false;
+  SectionHeading heading(state_.context.boxes, console_, out_,
+                         "CRITICAL FUNCTION CALL PATH (option -n[a], NL...nestinglevel)", 2,
+                         "writing critical function call path (option -n[a])\n");
   for (ItemRecord* start : startList(greatestDepth)) {
     state_.pollKeyboard();
     if (start->definition->visited != 0 || isPlaceholder(*start)) continue;
-    if (!any) {
-      state_.run.boxes.BoxedHeading(out_, "CRITICAL FUNCTION CALL PATH (option -n[a], NL...nestinglevel)", kCentred, 1, 2);
-      console_.ProgressPrint("writing critical function call path (option -n[a])\n");
-    } else {
-      console_.ReportPrint(out_, "\n");
-    }
-    any = true;
+    // Paths after the first are set apart by an empty line.
+    if (!heading.write()) console_.ReportPrint(out_, "\n");
     level_ = 0;
     indentation_.levels[0] = {1, true};
     start->definition->visited = ++pathNumbers_;
@@ -144,7 +141,7 @@ void CriticalPathWriter::write() {
     onPath_.clear();
     console_.ReportPrint(out_, "\n");
   }
-  if (any) console_.ReportPrint(out_, "\n");
+  if (heading.written()) console_.ReportPrint(out_, "\n");
 }
 
 }  // namespace

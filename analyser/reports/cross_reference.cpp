@@ -4,38 +4,36 @@
 #include <unordered_set>
 #include <vector>
 
-#include "analyser/reports/item_writers.h"
+#include "analyser/hypertext/renderings.h"
 #include "analyser/reports/summary.h"
 
 namespace kav {
 
 void writeCallStatistics(ReportState& state) {
-  Run& run = state.run;
-  const RunOptions& options = run.options;
-  platform::OutputFile* out = run.outputs.outputFile();
+  ReportContext& context = state.context;
+  const RunOptions& options = context.options;
+  platform::OutputFile* out = context.outputs.plain;
   if (options.cs)
     state.sortBy([](const ItemRecord& item) { return item.definition->callsTo; });
   else
     state.sortStandard();
   state.clearMarks();
-  bool first = true;
+  SectionHeading heading(context.boxes, context.console, out,
+                         options.R ? "FUNCTION CALLER STATISTICS (option -c[s])" : "FUNCTION CALL STATISTICS (option -c[s])",
+                         2, options.R ? "writing function caller statistics (option -c[s])\n"
+                                      : "writing function call statistics (option -c[s])\n");
   for (std::size_t p = 0; p < state.items.size(); ++p) {
     state.pollKeyboard();
     ItemRecord* item = state.items[p];
     const DefinitionRecord& definition = *item->definition;
     if ((definition.crossReference == 0 && !options.a) || definition.visited || isPlaceholder(*item)) continue;
-    if (first) {
-      first = false;
-      run.boxes.BoxedHeading(out, options.R ? "FUNCTION CALLER STATISTICS (option -c[s])" : "FUNCTION CALL STATISTICS (option -c[s])",
-                             kCentred, 1, 2);
-      run.console.ProgressPrint("writing function %s statistics (option -c[s])\n", options.R ? "caller" : "call");
-    }
-    run.console.ReportPrint(out, "%s()", item->name.c_str());
-    run.console.ReportPrint(out, "  (%u) %s <%u %s>\n", static_cast<unsigned>(definition.crossReference),
+    heading.write();
+    context.console.ReportPrint(out, "%s()", item->name.c_str());
+    context.console.ReportPrint(out, "  (%u) %s <%u %s>\n", static_cast<unsigned>(definition.crossReference),
                             statusTag(item->status, OutputFlavour::Plain).c_str(),
                             static_cast<unsigned>(definition.callsTo), options.R ? "callers" : "calls");
     writeAliasLines(state, p, 0);
-    run.console.ReportPrint(out, "\n");
+    context.console.ReportPrint(out, "\n");
   }
 }
 
@@ -53,7 +51,7 @@ std::unordered_map<const DefinitionRecord*, std::vector<CallPlace>> callPlaces(R
   for (const ItemRecord* item : state.items)
     if (item->definition->crossReference != 0) callersByFile[item->definition->file].push_back(item);
   std::unordered_map<const DefinitionRecord*, std::vector<CallPlace>> places;
-  for (const SourceFileRecord* file : state.run.sources.records()) {
+  for (const SourceFileRecord* file : state.context.sources.records()) {
     auto callers = callersByFile.find(file);
     if (callers == callersByFile.end()) continue;
     for (const ItemRecord* caller : callers->second)
@@ -66,22 +64,19 @@ std::unordered_map<const DefinitionRecord*, std::vector<CallPlace>> callPlaces(R
 }  // namespace
 
 void writeCallReferenceList(ReportState& state) {
-  Run& run = state.run;
-  Console& console = run.console;
-  platform::OutputFile* out = run.outputs.outputFile();
+  ReportContext& context = state.context;
+  Console& console = context.console;
+  platform::OutputFile* out = context.outputs.plain;
   state.sortStandard();
   state.clearMarks();
   const auto places = callPlaces(state);
-  bool first = true;
+  SectionHeading heading(context.boxes, console, out, "FUNCTION CALL REFERENCE LIST (option -z)", 2,
+                         "writing function call reference list (option -z)\n");
   for (ItemRecord* item : state.items) {
     state.pollKeyboard();
     DefinitionRecord& definition = *item->definition;
     if (definition.crossReference == 0) continue;
-    if (first) {
-      first = false;
-      run.boxes.BoxedHeading(out, "FUNCTION CALL REFERENCE LIST (option -z)", kCentred, 1, 2);
-      console.ProgressPrint("writing function call reference list (option -z)\n");
-    }
+    heading.write();
     if (definition.visited) {
       console.ReportPrint(out, "%s()", item->name.c_str());
       console.ReportPrint(out, "  ...relations shown at (%u)", static_cast<unsigned>(definition.crossReference));
@@ -108,21 +103,21 @@ void writeCallReferenceList(ReportState& state) {
     console.ReportPrint(out, "\n\n");
   }
   console.ReportPrint(out, "FILE INDEX LIST\n");
-  for (const SourceFileRecord* file : run.sources.records())
+  for (const SourceFileRecord* file : context.sources.records())
     console.ReportPrint(out, "%4u %s%s\n", static_cast<unsigned>(file->number), file->directory.c_str(), file->name.c_str());
   console.ReportPrint(out, "\n");
 }
 
 void writeFileCrossLinks(ReportState& state) {
-  Run& run = state.run;
-  Console& console = run.console;
-  platform::OutputFile* out = run.outputs.outputFile();
-  const auto& files = run.sources.records();
+  ReportContext& context = state.context;
+  Console& console = context.console;
+  platform::OutputFile* out = context.outputs.plain;
+  const auto& files = context.sources.records();
 
   // T calls into S: a body in T calls a defined function of S. T is called from S: a defined
   // function of T has a caller whose definition lies in S.
   std::unordered_map<const SourceFileRecord*, std::unordered_set<const SourceFileRecord*>> callsInto, calledFrom;
-  for (const DefinitionRecord* body : run.items.liveDefinitions())
+  for (const DefinitionRecord* body : context.items.liveDefinitions())
     for (const ElementRecord& element : body->callees)
       if (element.called->definition->has(kDefinedStatus)) callsInto[body->file].insert(element.called->definition->file);
   for (const ItemRecord* item : state.items)
@@ -134,15 +129,12 @@ void writeFileCrossLinks(ReportState& state) {
     return found != relation.end() && found->second.count(to) != 0;
   };
 
-  bool first = true;
+  SectionHeading heading(context.boxes, console, out, "SOURCE FILE CROSS LINK LIST (option -y)", 2,
+                         "writing source file cross link list (option -y)\n");
   for (SourceFileRecord* source : files) {
     state.pollKeyboard();
     if (source->functionCount == 0) continue;
-    if (first) {
-      first = false;
-      run.boxes.BoxedHeading(out, "SOURCE FILE CROSS LINK LIST (option -y)", kCentred, 1, 2);
-      console.ProgressPrint("writing source file cross link list (option -y)\n");
-    }
+    heading.write();
     bool any = false;
     for (SourceFileRecord* other : files)
       if (other != source && related(callsInto, other, source)) {

@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analyser/reports/item_writers.h"
 #include "analyser/reports/summary.h"
 
 namespace kav {
@@ -45,8 +44,10 @@ struct FileContents {
 class FileTableWriter {
  public:
   explicit FileTableWriter(ReportState& state)
-      : state_(state), console_(state.run.console), out_(state.run.outputs.outputFile()),
-        byLine_(state.run.options.Cs), writer_(state) {}
+      : state_(state), console_(state.context.console), out_(state.context.outputs.plain),
+        byLine_(state.context.options.Cs), itemRows_(state.rows),
+        heading_(state.context.boxes, state.context.console, out_, "FILE FUNCTION TABLES (option -C[s])", 1,
+                 "writing file function tables (option -C[s])\n") {}
 
   void write();
 
@@ -62,7 +63,8 @@ class FileTableWriter {
   Console& console_;
   platform::OutputFile* out_;
   const bool byLine_;
-  ItemWriter writer_;
+  ItemRows& itemRows_;
+  SectionHeading heading_;
 
   unsigned files_ = 0;
   Range<std::uint16_t> rows_;
@@ -78,7 +80,7 @@ std::unordered_map<const SourceFileRecord*, FileContents> FileTableWriter::gathe
     if (isPlaceholder(*item)) continue;
     if (item->has(kDefinedStatus)) files[definition.file].rows.push_back({item, definition.line, false});
     if (item->has(kMultiplyDefinedStatus))
-      for (const DefinitionSite& site : item->sites) files[site.file].rows.push_back({item, site.line, true});
+      for (const SourceSite& site : item->sites) files[site.file].rows.push_back({item, site.line, true});
   }
   return files;
 }
@@ -102,17 +104,14 @@ bool FileTableWriter::rowBefore(const Row& row, const ItemRecord& item) const {
 
 void FileTableWriter::writeSiteRow(const Row& row) {
   console_.ReportPrint(out_, "%-5u: ", static_cast<unsigned>(row.line));
-  writer_.writeItemName({OutputFlavour::Plain, out_}, *row.item, false);
+  itemRows_.writeItemName({OutputFlavour::Plain, out_}, *row.item, NameForm::Link);
   console_.ReportPrint(out_, "  [multiple definition of (%u)]\n", static_cast<unsigned>(row.item->definition->crossReference));
 }
 
 // False when the table has too many rows: the whole report ends then.
 bool FileTableWriter::writeTable(SourceFileRecord& file, FileContents& contents) {
-  if (files_ == 0) {
-    state_.run.boxes.BoxedHeading(out_, "FILE FUNCTION TABLES (option -C[s])", kCentred, 1, 1);
-    console_.ProgressPrint("writing file function tables (option -C[s])\n");
-  }
-  state_.run.boxes.BoxedHeading(out_, file.directory + file.name, kCentred, 1, 1);
+  heading_.write();
+  state_.context.boxes.BoxedHeading(out_, file.directory + file.name, kCentred, 1, 1);
   console_.ReportPrint(out_, "\nLINE   FUNCTION%s\n", "   [SRC BYTES,CMNT BYTES,LINES,BYTES/LINE,FUNCS CALLED]");
   ++files_;
   fileSizes_.add(file.size);
@@ -137,7 +136,7 @@ bool FileTableWriter::writeTable(SourceFileRecord& file, FileContents& contents)
     if (next < rows.size()) ++next;
 
     console_.ReportPrint(out_, "%-5u: ", static_cast<unsigned>(definition.line));
-    writer_.writeItemName({OutputFlavour::Plain, out_}, item, false);
+    itemRows_.writeItemName({OutputFlavour::Plain, out_}, item, NameForm::Link);
     console_.ReportPrint(out_, "  (%u)", static_cast<unsigned>(definition.crossReference));
     ++written;
     bytes += definition.bytes;
@@ -177,7 +176,7 @@ bool FileTableWriter::writeTable(SourceFileRecord& file, FileContents& contents)
 }
 
 void FileTableWriter::writeSummaryBox() {
-  Boxes& boxes = state_.run.boxes;
+  Boxes& boxes = state_.context.boxes;
   auto line = [&](const char* format, auto... values) {
     char text[160];
     std::snprintf(text, sizeof text, format, values...);
@@ -210,7 +209,7 @@ void FileTableWriter::write() {
     state_.sortStandard();
   state_.clearMarks();
   auto files = gatherFiles();
-  for (SourceFileRecord* file : state_.run.sources.records()) {
+  for (SourceFileRecord* file : state_.context.sources.records()) {
     if (file->isUserDefinedPlace() || file->functionCount + file->redefinitionCount == 0) continue;
     if (!writeTable(*file, files[file])) return;
   }

@@ -16,20 +16,22 @@ namespace {
 
 constexpr std::size_t kMaximumItems = 16384;
 
-void flushAll(Run& run) {
-  RunOutputs& outputs = run.outputs;
-  for (platform::OutputFile* file : {&outputs.output, &outputs.rtf})
-    if (file->isOpen() && !file->flush()) run.console.DiskFullStop();
-  for (platform::OutputFile& page : outputs.html)
-    if (page.isOpen() && !page.flush()) run.console.DiskFullStop();
+void flushAll(ReportContext& context) {
+  const OutputSet& outputs = context.outputs;
+  auto flush = [&context](platform::OutputFile* file) {
+    if (file != nullptr && file->isOpen() && !file->flush()) context.console.DiskFullStop();
+  };
+  flush(outputs.plain);
+  for (platform::OutputFile* page : outputs.html) flush(page);
+  flush(outputs.rtf);
 }
 
 }  // namespace
 
 void buildItemArray(ReportState& state) {
   state.items.clear();
-  state.items.reserve(state.run.items.itemCount());
-  for (const auto& chain : state.run.items.buckets())
+  state.items.reserve(state.context.items.itemCount());
+  for (const auto& chain : state.context.items.buckets())
     for (ItemRecord* item : chain) {
       item->status |= item->definition->status;
       state.items.push_back(item);
@@ -40,7 +42,7 @@ void buildItemArray(ReportState& state) {
 void countCalls(ReportState& state) {
   // How often each body calls each definition, looked up per caller link.
   std::vector<std::pair<const DefinitionRecord*, const DefinitionRecord*>> calls;
-  for (DefinitionRecord* body : state.run.items.liveDefinitions())
+  for (DefinitionRecord* body : state.context.items.liveDefinitions())
     for (const ElementRecord& element : body->callees) calls.emplace_back(body, element.called->definition);
   std::sort(calls.begin(), calls.end());
 
@@ -128,16 +130,17 @@ ItemRecord* topmostFunction(const ReportState& state) {
   return topmost;
 }
 
-void reportRun(Run& run) {
-  run.sources.NumberSourceFiles(run.console);
-  if (run.items.itemCount() == 0) return;
-  if (run.items.itemCount() >= kMaximumItems) {
-    run.console.ScreenPrint("fatal error: function tree output impossible, too many objects\n");
+void reportRun(ReportContext& context) {
+  context.sources.NumberSourceFiles(context.console);
+  if (context.items.itemCount() == 0) return;
+  if (context.items.itemCount() >= kMaximumItems) {
+    context.console.ScreenPrint("fatal error: function tree output impossible, too many objects\n");
     return;
   }
-  ReportState state(run);
-  const RunOptions& options = run.options;
-  if (options.m) state.startFunction = run.items.findItem(options.startFunctionName);
+  ReportState state(context);
+  const RunOptions& options = context.options;
+  const OutputSet& outputs = context.outputs;
+  if (options.m) state.startFunction = context.items.findItem(options.startFunctionName);
   buildItemArray(state);
   countCalls(state);
 
@@ -147,20 +150,20 @@ void reportRun(Run& run) {
       state.startFunction = topmostFunction(state);
 
     CallTreeWriter(state, options.R).writeCallTrees();
-    run.console.ReportPrint(run.outputs.outputFile(), "\n");
-    flushAll(run);
+    context.console.ReportPrint(outputs.plain, "\n");
+    flushAll(context);
 
-    if (run.outputs.rtfFile()) writeCallerMemberList(state, {OutputFlavour::Rtf, run.outputs.rtfFile()});
-    if (run.outputs.htmlPage(kCrossReferencePage))
-      writeCallerMemberList(state, {OutputFlavour::Html, run.outputs.htmlPage(kCrossReferencePage)});
+    if (outputs.rtf) writeCallerMemberList(state, {OutputFlavour::Rtf, outputs.rtf});
+    if (outputs.htmlPage(kCrossReferencePage))
+      writeCallerMemberList(state, {OutputFlavour::Html, outputs.htmlPage(kCrossReferencePage)});
     if (!options.f) writeSummary(state);
     if (!options.f && options.c) writeCallStatistics(state);
-    if (options.Z) writeCallerMemberList(state, {OutputFlavour::Plain, run.outputs.outputFile()});
+    if (options.Z) writeCallerMemberList(state, {OutputFlavour::Plain, outputs.plain});
     if (options.z) writeCallReferenceList(state);
     if (options.n) writeCriticalPath(state);
     if (options.y) writeFileCrossLinks(state);
     if (options.C) writeFileFunctionTables(state);
-    flushAll(run);
+    flushAll(context);
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
+#include "analyser/reports/report_context.h"
 #include "analyser/reports/report_state.h"
-#include "analyser/run/run.h"
 
 namespace kav {
 
 // Numbers the source files, orders and counts the items and writes every requested report.
-void reportRun(Run& run);
+void reportRun(ReportContext& context);
 
 // The steps of the report run that other code and the tests call on their own.
 void buildItemArray(ReportState& state);

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_path.h"
+
 namespace kav {
 
 int compareFoldedNames(const std::string& a, const std::string& b) {
   std::size_t length = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < length; ++i) {
-    unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
+    auto ca = static_cast<unsigned char>(platform::lowerAscii(a[i]));
+    auto cb = static_cast<unsigned char>(platform::lowerAscii(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
@@ -31,6 +32,12 @@ bool standardOrderLess(const ItemRecord* a, const ItemRecord* b) {
 
 bool isPlaceholder(const ItemRecord& item) { return item.name == kPlaceholderName; }
 
+void ReportState::numberItem(ItemRecord& item) {
+  ++functionLinesWritten;
+  DefinitionRecord& definition = *item.definition;
+  if (definition.crossReference == 0) definition.crossReference = ++lastCrossReference;
+}
+
 void ReportState::sortStandard() {
   positionsValid_ = false;
   std::stable_sort(items.begin(), items.end(), standardOrderLess);
@@ -50,7 +57,7 @@ void ReportState::clearMarks() {
 }
 
 void ReportState::pollKeyboard() {
-  if (run.keyboard.keyPending()) run.keyboard.readKey();
+  if (context.keyboard.keyPending()) context.keyboard.readKey();
 }
 
 }  // namespace kav

@@ -1,19 +1,25 @@
 #pragma once
 // The item array and the counters that the report run hands to every report.
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "analyser/analysis/item_tables.h"
-#include "analyser/run/run.h"
+#include "analyser/hypertext/item_rows.h"
+#include "analyser/hypertext/report_frames.h"
+#include "analyser/reports/report_context.h"
 
 namespace kav {
 
 struct ReportState {
-  explicit ReportState(Run& run) : run(run) {}
+  explicit ReportState(ReportContext& context)
+      : context(context), rows(context.console, context.numbers), frames(context.console, context.numbers) {}
 
-  Run& run;
+  ReportContext& context;
+  ItemRows rows;
+  ReportFrames frames;
   std::vector<ItemRecord*> items;  // every item, in the order the last report sorted them
   ItemRecord* startFunction = nullptr;
 
@@ -22,6 +28,8 @@ struct ReportState {
   std::uint16_t lastCrossReference = 0;
   std::uint16_t functionLinesWritten = 0;
 
+  // A function line of the plain call tree: counted, and the item numbered at its first one.
+  void numberItem(ItemRecord& item);
   // Name with A-Z folded to a-z, then the definition's file name, then its line.
   void sortStandard();
   // By a key first, ties in the standard order.
@@ -30,7 +38,7 @@ struct ReportState {
   void clearMarks();
   // Reports test the keyboard once per item and drop a pending key.
   void pollKeyboard();
-  bool isIgnored(const ItemRecord& item) const { return run.options.ignoredMembers.contains(item.name); }
+  bool isIgnored(const ItemRecord& item) const { return context.options.ignoredMembers.contains(item.name); }
   // Where an item stands in the array as it is sorted now.
   std::size_t positionOf(const ItemRecord* item);
 

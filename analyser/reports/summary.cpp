@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "analyser/reports/item_writers.h"
+#include "analyser/hypertext/renderings.h"
+
 
 namespace kav {
 
@@ -18,51 +19,51 @@ std::string formatted(const char* format, Values... values) {
 }
 
 void writeMultipleDefinitions(ReportState& state) {
-  Run& run = state.run;
-  platform::OutputFile* out = run.outputs.outputFile();
-  run.boxes.BoxedHeading(out, "MULTIPLE DEFINED FUNCTIONS", kCentred, 1, 2);
-  run.console.ProgressPrint("writing multiple defined functions\n");
+  ReportContext& context = state.context;
+  platform::OutputFile* out = context.outputs.plain;
+  context.boxes.BoxedHeading(out, "MULTIPLE DEFINED FUNCTIONS", kCentred, 1, 2);
+  context.console.ProgressPrint("writing multiple defined functions\n");
   for (ItemRecord* item : state.items) {
     state.pollKeyboard();
     const DefinitionRecord& definition = *item->definition;
     if (definition.crossReference == 0 || !item->has(kMultiplyDefinedStatus)) continue;
-    run.console.ReportPrint(out, "%s()", item->name.c_str());
-    run.console.ReportPrint(out, " (%u) %s", static_cast<unsigned>(definition.crossReference),
+    context.console.ReportPrint(out, "%s()", item->name.c_str());
+    context.console.ReportPrint(out, " (%u) %s", static_cast<unsigned>(definition.crossReference),
                             statusTag(item->status, OutputFlavour::Plain).c_str());
-    run.console.ReportPrint(out, " <%u * defined>", static_cast<unsigned>(item->definitionsCount));
-    run.console.ReportPrint(out, "\n    <%s%s, %u>", definition.file->shownDirectory(), definition.file->name.c_str(),
+    context.console.ReportPrint(out, " <%u * defined>", static_cast<unsigned>(item->definitionsCount));
+    context.console.ReportPrint(out, "\n    <%s%s, %u>", definition.file->shownDirectory(), definition.file->name.c_str(),
                             static_cast<unsigned>(definition.line));
-    for (const DefinitionSite& site : item->sites)
-      run.console.ReportPrint(out, "\n    <%s%s, %u>", site.file->shownDirectory(), site.file->name.c_str(),
+    for (const SourceSite& site : item->sites)
+      context.console.ReportPrint(out, "\n    <%s%s, %u>", site.file->shownDirectory(), site.file->name.c_str(),
                               static_cast<unsigned>(site.line));
-    run.console.ReportPrint(out, "\n\n");
+    context.console.ReportPrint(out, "\n\n");
   }
 }
 
 void writeUndefinedFunctions(ReportState& state) {
-  Run& run = state.run;
-  platform::OutputFile* out = run.outputs.outputFile();
-  run.boxes.BoxedHeading(out, "UNDEFINED FUNCTIONS (option -u)", kCentred, 1, 2);
-  run.console.ProgressPrint("writing undefined functions (option -u)\n");
+  ReportContext& context = state.context;
+  platform::OutputFile* out = context.outputs.plain;
+  context.boxes.BoxedHeading(out, "UNDEFINED FUNCTIONS (option -u)", kCentred, 1, 2);
+  context.console.ProgressPrint("writing undefined functions (option -u)\n");
   state.clearMarks();
   for (std::size_t p = 0; p < state.items.size(); ++p) {
     state.pollKeyboard();
     ItemRecord* item = state.items[p];
     const DefinitionRecord& definition = *item->definition;
     if (definition.crossReference == 0 || definition.visited || item->has(kDefinedStatus)) continue;
-    run.console.ReportPrint(out, "%s()", item->name.c_str());
-    run.console.ReportPrint(out, "  (%u) %s ...first found in <%s%s, %u>\n",
+    context.console.ReportPrint(out, "%s()", item->name.c_str());
+    context.console.ReportPrint(out, "  (%u) %s ...first found in <%s%s, %u>\n",
                             static_cast<unsigned>(definition.crossReference),
                             statusTag(item->status, OutputFlavour::Plain).c_str(), definition.file->shownDirectory(),
                             definition.file->name.c_str(), static_cast<unsigned>(definition.line));
     writeAliasLines(state, p, 0);
-    run.console.ReportPrint(out, "\n");
+    context.console.ReportPrint(out, "\n");
   }
 }
 
 }  // namespace
 
-void writeStatusLegend(Run& run) {
+void writeStatusLegend(Boxes& boxes, platform::OutputFile* out) {
   static const char* const kLegend[] = {
       "EXAMPLE: test()  (9999) <DMEC> <TEST.EL, 10>",
       "- test()       : function name",
@@ -71,10 +72,9 @@ void writeStatusLegend(Run& run) {
       "                 C=function call",
       "- <TEST.EL, 10>: filename, line number",
   };
-  platform::OutputFile* out = run.outputs.outputFile();
-  run.boxes.BorderLine(out, Border::Top, 0, 1);
-  for (const char* line : kLegend) run.boxes.BoxedLine(out, line, 3, true);
-  run.boxes.BorderLine(out, Border::Bottom, 0, 2);
+  boxes.BorderLine(out, Border::Top, 0, 1);
+  for (const char* line : kLegend) boxes.BoxedLine(out, line, 3, true);
+  boxes.BorderLine(out, Border::Bottom, 0, 2);
 }
 
 void writeAliasLines(ReportState& state, std::size_t position, int indentation) {
@@ -86,10 +86,10 @@ void writeAliasLines(ReportState& state, std::size_t position, int indentation) 
       if (at > position) aliases.emplace_back(at, name);
     }
     std::sort(aliases.begin(), aliases.end());
-    platform::OutputFile* out = state.run.outputs.outputFile();
+    platform::OutputFile* out = state.context.outputs.plain;
     bool first = true;
     for (const auto& [at, alias] : aliases) {
-      state.run.console.ReportPrint(out, "%*s%s%s()\n", indentation, "", first ? "  alias: " : "         ",
+      state.context.console.ReportPrint(out, "%*s%s%s()\n", indentation, "", first ? "  alias: " : "         ",
                                     alias->name.c_str());
       first = false;
     }
@@ -98,10 +98,10 @@ void writeAliasLines(ReportState& state, std::size_t position, int indentation) 
 }
 
 void writeSummary(ReportState& state) {
-  Run& run = state.run;
+  ReportContext& context = state.context;
   state.clearMarks();
   unsigned definitions = 0;
-  for (const SourceFileRecord* file : run.sources.records()) definitions += file->functionCount + file->redefinitionCount;
+  for (const SourceFileRecord* file : context.sources.records()) definitions += file->functionCount + file->redefinitionCount;
   definitions = static_cast<std::uint16_t>(definitions);
   unsigned undefined = 0, multiple = 0, places = 0, maximumDepth = 0;
   for (ItemRecord* item : state.items) {
@@ -118,28 +118,28 @@ void writeSummary(ReportState& state) {
   }
   if (state.lastCrossReference == 0 || (definitions == 0 && undefined == 0)) return;
 
-  platform::OutputFile* out = run.outputs.outputFile();
+  platform::OutputFile* out = context.outputs.plain;
   const unsigned last = state.lastCrossReference;
-  run.boxes.BorderLine(out, Border::Top, 0, 1);
+  context.boxes.BorderLine(out, Border::Top, 0, 1);
   std::string total = "TOTAL NUMBER OF FUNCTIONS REFERENCED : ";
   total += state.functionLinesWritten != last ? formatted("%4u (%u)", last, unsigned{state.functionLinesWritten})
                                               : formatted("%4u", last);
-  run.boxes.BoxedLine(out, total, 15, true);
-  run.boxes.BoxedLine(out, formatted("NUMBER OF FUNCTION DEFINITIONS       : %4u", definitions), 15, true);
+  context.boxes.BoxedLine(out, total, 15, true);
+  context.boxes.BoxedLine(out, formatted("NUMBER OF FUNCTION DEFINITIONS       : %4u", definitions), 15, true);
   if (multiple > 0)
-    run.boxes.BoxedLine(out, formatted("NUMBER OF MULTIPLE DEFINED FUNCTIONS : %4u (at %u places)", multiple, places), 15,
+    context.boxes.BoxedLine(out, formatted("NUMBER OF MULTIPLE DEFINED FUNCTIONS : %4u (at %u places)", multiple, places), 15,
                         true);
-  if (undefined > 0) run.boxes.BoxedLine(out, formatted("NUMBER OF UNDEFINED FUNCTIONS        : %4u", undefined), 15, true);
-  run.boxes.BoxedLine(out,
+  if (undefined > 0) context.boxes.BoxedLine(out, formatted("NUMBER OF UNDEFINED FUNCTIONS        : %4u", undefined), 15, true);
+  context.boxes.BoxedLine(out,
                       formatted("DIRECTED CALL GRAPH WITH %u NODES AND %lu CONNECTIONS", unsigned{state.graphNodes},
                                 static_cast<unsigned long>(state.graphConnections)),
                       15, true);
   if (maximumDepth > 0)
-    run.boxes.BoxedLine(out, formatted("MAXIMUM CALL PATH DEPTH              : %4u", maximumDepth), 15, true);
-  run.boxes.BorderLine(out, Border::Bottom, 0, 2);
+    context.boxes.BoxedLine(out, formatted("MAXIMUM CALL PATH DEPTH              : %4u", maximumDepth), 15, true);
+  context.boxes.BorderLine(out, Border::Bottom, 0, 2);
 
   if (multiple > 0) writeMultipleDefinitions(state);
-  if (undefined > 0 && run.options.u) writeUndefinedFunctions(state);
+  if (undefined > 0 && context.options.u) writeUndefinedFunctions(state);
 }
 
 }  // namespace kav

@@ -10,10 +10,14 @@
 //   setup       optional, a shell script run in the temporary folder before the program
 //               (odd bytes, file times, links)
 //   program     optional, "kavn" to run the navigator instead of the analyser
+//   fixtures    optional, names of files or folders of tests/fixtures/ (one a line) copied into
+//               the temporary folder as inputs of the run
 //   README      one line naming the rule the case checks
 //   expected/   stdout, stderr, exit and every output file; a missing stdout or stderr must be
 //               empty, a missing exit means 0
 //   everything else is an input file of the run.
+// Shared fragments: "@@name@@" anywhere in args, stdin, env, setup or an expected file stands
+// for the bytes of tests/fixtures/name (expanded before the placeholders below).
 // Placeholders in expected files and arguments:
 //   @CWD@                     the run folder as the analyser names it, "C:/TMP/KAV-E2E-1A2B3C/"
 //   @cwd@                     the same in lower case
@@ -51,14 +55,37 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTimeLimitSeconds = 60;
-const std::set<std::string> kCaseFiles = {"args", "stdin", "env", "setup", "program", "README", "expected"};
+const std::set<std::string> kCaseFiles = {"args",   "stdin",  "env",      "setup",
+                                          "program", "README", "expected", "fixtures"};
+fs::path fixtureDirectory;
 
-std::string readFile(const fs::path& path) {
+std::string readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+// Replaces every "@@name@@" by the bytes of that fixture; fragments may hold fragments.
+std::string expandFragments(std::string text, int depth = 0) {
+  static const std::regex fragment("@@([A-Za-z0-9._-]+)@@");
+  std::string result;
+  std::smatch match;
+  while (std::regex_search(text, match, fragment)) {
+    const fs::path file = fixtureDirectory / match[1].str();
+    if (!fs::is_regular_file(file)) {
+      std::cerr << "missing fixture " << file << "\n";
+      std::exit(2);
+    }
+    result += match.prefix().str();
+    result += depth < 8 ? expandFragments(readBytes(file), depth + 1) : readBytes(file);
+    text = match.suffix().str();
+  }
+  return result + text;
+}
+
+// A case file or an expected file, with its fragments expanded.
+std::string readFile(const fs::path& path) { return expandFragments(readBytes(path)); }
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
@@ -140,7 +167,7 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
+    files[fs::relative(entry.path(), root).generic_string()] = readBytes(entry.path());
   }
   return files;
 }
@@ -193,10 +220,11 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: e2e_runner <case folder> <kav> <kavn>\n";
+  if (argc != 5) {
+    std::cerr << "usage: e2e_runner <case folder> <kav> <kavn> <fixtures folder>\n";
     return 2;
   }
+  fixtureDirectory = fs::absolute(argv[4]);
   const fs::path caseDirectory = fs::absolute(argv[1]);
   const std::string analyser = fs::absolute(argv[2]).string();
   const std::string navigator = fs::absolute(argv[3]).string();
@@ -217,8 +245,15 @@ int main(int argc, char** argv) {
     if (kCaseFiles.count(name) == 0)
       fs::copy(entry.path(), work / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   }
+  if (fs::exists(caseDirectory / "fixtures")) {
+    for (const std::string& name : lines(readBytes(caseDirectory / "fixtures")))
+      if (!name.empty())
+        fs::copy(fixtureDirectory / name, work / fs::path(name).filename(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
   if (fs::exists(caseDirectory / "setup")) {
-    std::string command = "cd '" + work.string() + "' && /bin/sh '" + (caseDirectory / "setup").string() + "'";
+    std::ofstream(scratch / "setup", std::ios::binary) << readFile(caseDirectory / "setup");
+    std::string command = "cd '" + work.string() + "' && /bin/sh '" + (scratch / "setup").string() + "'";
     if (std::system(command.c_str()) != 0) {
       std::cerr << "setup failed\n";
       return 1;
@@ -239,7 +274,11 @@ int main(int argc, char** argv) {
         environment.emplace_back(line.substr(0, equals), fill(line.substr(equals + 1), dosDirectory, before));
     }
   }
-  fs::path stdinFile = fs::exists(caseDirectory / "stdin") ? caseDirectory / "stdin" : fs::path("/dev/null");
+  fs::path stdinFile = "/dev/null";
+  if (fs::exists(caseDirectory / "stdin")) {
+    stdinFile = scratch / "stdin";
+    std::ofstream(stdinFile, std::ios::binary) << readFile(caseDirectory / "stdin");
+  }
   std::string program = analyser;
   if (fs::exists(caseDirectory / "program") && lines(readFile(caseDirectory / "program")).at(0) == "kavn")
     program = navigator;
@@ -281,8 +320,8 @@ int main(int argc, char** argv) {
   auto expectedText = [&](const std::string& name) {
     return fs::exists(expected / name) ? readFile(expected / name) : std::string();
   };
-  compare("stdout", expectedText("stdout"), readFile(scratch / "stdout"));
-  compare("stderr", expectedText("stderr"), readFile(scratch / "stderr"));
+  compare("stdout", expectedText("stdout"), readBytes(scratch / "stdout"));
+  compare("stderr", expectedText("stderr"), readBytes(scratch / "stderr"));
   std::string exitText = fs::exists(expected / "exit") ? lines(readFile(expected / "exit")).at(0) : "0";
   if (std::to_string(status) != exitText)
     failures.push_back("exit status " + std::to_string(status) + ", expected " + exitText + "\n");

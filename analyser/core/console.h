@@ -1,0 +1,67 @@
+#pragma once
+// Console routines, the log file, source messages and the checked writes to report files.
+
+#include <cstdarg>
+#include <cstddef>
+#include <string_view>
+
+#include "analyser/core/source_file_record.h"
+#include "platform/keyboard.h"
+#include "platform/streams.h"
+
+#define KAV_PRINTF(format_index, first_argument) __attribute__((format(printf, format_index, first_argument)))
+
+namespace kav {
+
+class Console {
+ public:
+  Console(platform::Keyboard& keyboard, const SourcePosition& position);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Standard output (unless the log takes the screen output alone) and the log.
+  void ScreenPrint(const char* format, ...) KAV_PRINTF(2, 3);
+  // Standard error always, and the log.
+  void ProgressPrint(const char* format, ...) KAV_PRINTF(2, 3);
+
+  // "%s%s(%u): %s: " with the current file and line, the message, and a line end if missing.
+  void WarningMessage(const char* format, ...) KAV_PRINTF(2, 3);
+  void ErrorMessage(const char* format, ...) KAV_PRINTF(2, 3);
+  // "error option ", the message, and a line end if missing.
+  void OptionError(const char* format, ...) KAV_PRINTF(2, 3);
+
+  // Checked writes to a report file; a write error ends the run with the disk-full stop.
+  int ReportPrint(platform::OutputFile* file, const char* format, ...) KAV_PRINTF(3, 4);
+  int ReportPrintList(platform::OutputFile* file, const char* format, va_list arguments);
+  void ReportText(platform::OutputFile* file, std::string_view text);
+  std::size_t ReportWrite(const void* buffer, std::size_t elementSize, std::size_t count, platform::OutputFile* file);
+
+  [[noreturn]] void DiskFullStop();
+  [[noreturn]] void OutOfMemoryStop();
+  // Whether the disk-full message was already printed (the closing steps print it at most once).
+  bool diskFullReported() const { return diskFullReported_; }
+  // Closes a file in the closing steps; a failure of its last writes is reported as disk full.
+  bool closeChecked(platform::OutputFile& file);
+
+  bool OpenLog(bool append, bool screenToo);
+  bool logOpen() const { return log_.isOpen(); }
+  bool closeLog();
+
+  // The help pager: "<press any key>" on standard error, one key, the prompt erased.
+  void WaitForKey();
+  platform::Keyboard& keyboard() { return keyboard_; }
+
+ private:
+  void print(bool toScreen, std::FILE* screen, const char* format, va_list arguments);
+  void sourceMessage(const char* kind, const char* format, va_list arguments);
+  void checkLog();
+
+  platform::Keyboard& keyboard_;
+  const SourcePosition& position_;
+  platform::OutputFile log_;
+  bool logScreenToo_ = false;
+  bool diskFullGuard_ = false;
+  bool diskFullReported_ = false;
+};
+
+}  // namespace kav

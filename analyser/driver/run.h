@@ -1,0 +1,59 @@
+#pragma once
+// Everything one analyser run owns: options, console, source registry, item tables, timer and
+// the open output files. Built by the run driver and handed to every stage by reference.
+
+#include <array>
+#include <cstdint>
+
+#include "analyser/analysis/item_tables.h"
+#include "analyser/analysis/source_reader.h"
+#include "analyser/core/boxes.h"
+#include "analyser/core/console.h"
+#include "analyser/core/run_options.h"
+#include "analyser/core/run_timer.h"
+#include "analyser/core/source_registry.h"
+#include "analyser/hypertext/html_pages.h"
+#include "analyser/hypertext/rtf_topics.h"
+#include "analyser/reports/report_context.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/streams.h"
+
+namespace kav {
+
+inline constexpr std::size_t kOutputBuffer = 20000;
+
+struct RunOutputs {
+  platform::OutputFile output;  // the output file, KAV.LST by default
+  std::array<platform::OutputFile, kHtmlReportPageCount> html;
+  platform::OutputFile rtf;
+
+  platform::OutputFile* outputFile() { return output.isOpen() ? &output : nullptr; }
+  // The files that are open, for the reports.
+  OutputSet openFiles();
+};
+
+struct Run {
+  Run(platform::Keyboard& keyboard, platform::FileSystem& fileSystem);
+
+  platform::Keyboard& keyboard;
+  platform::FileSystem& fileSystem;
+  RunOptions options;
+  SourcePosition position;
+  Console console;
+  Boxes boxes;
+  SourceRegistry sources;
+  ItemTables items;
+  RunTimer timer;
+  SourceReader reader;
+  RunOutputs outputs;
+  ContextNumbers contextNumbers;  // set once the item table is complete
+
+  // What the report run reads and writes.
+  ReportContext reportContext();
+};
+
+// One whole run of the analyser over its command-line arguments; returns the exit status.
+int RunAnalyser(std::vector<std::string> arguments, platform::Keyboard& keyboard, platform::FileSystem& fileSystem);
+
+}  // namespace kav

@@ -1,0 +1,213 @@
+// The analyser's main sequence: options, the two analysis passes, the output files and their
+// reports, the closing steps and the runtime information.
+
+#include <cstdio>
+#include <new>
+
+#include "analyser/core/fatal_stop.h"
+#include "analyser/driver/file_information.h"
+#include "analyser/driver/help_screen.h"
+#include "analyser/driver/option_reader.h"
+#include "analyser/driver/run.h"
+#include "analyser/driver/source_arguments.h"
+#include "analyser/hypertext/html_pages.h"
+#include "analyser/reports/report_run.h"
+#include "analyser/reports/summary.h"
+#include "platform/banners.h"
+#include "platform/clock.h"
+
+namespace kav {
+
+Run::Run(platform::Keyboard& keyboard, platform::FileSystem& fileSystem)
+    : keyboard(keyboard),
+      fileSystem(fileSystem),
+      console(keyboard, position),
+      boxes(console, options.boxCharacters),
+      sources(fileSystem),
+      items(console, options),
+      reader(options, console, fileSystem, sources, position, items, timer) {}
+
+OutputSet RunOutputs::openFiles() {
+  OutputSet set;
+  set.plain = outputFile();
+  for (std::size_t page = 0; page < html.size(); ++page) set.html[page] = html[page].isOpen() ? &html[page] : nullptr;
+  set.rtf = rtf.isOpen() ? &rtf : nullptr;
+  return set;
+}
+
+ReportContext Run::reportContext() {
+  return ReportContext{options, items, sources, console, boxes, keyboard, timer, outputs.openFiles(), contextNumbers};
+}
+
+namespace {
+
+// The run ends early, in order, with its status unchanged.
+struct EndRun {};
+
+void readOptions(Run& run, std::vector<std::string>& arguments) {
+  OptionReader reader(run.options, run.console, run.fileSystem,
+                      [&run](const std::string& name1, const std::string& name2) {
+                        run.reader.linkDefinition(name1, name2);
+                      });
+  reader.ReadEnvironmentOptions(
+      platform::kAnalyserName, " ", [&reader](const std::string& token) { reader.ReadEnvironmentToken(token); }, false);
+  reader.ReadArguments(arguments);
+}
+
+void checkOutputNames(Run& run) {
+  const RunOptions& options = run.options;
+  const char* message = nullptr;
+  if (options.HTML && options.outputFileName == kHtmlReportPages[kCallTreePage])
+    message = "error: identical names for output file and HTML-output file\n";
+  else if (options.RTF && options.outputFileName == options.rtfFileName)
+    message = "error: identical names for output file and RTF-output file\n";
+  else if (options.HTML && options.RTF && options.rtfFileName == kHtmlReportPages[kCallTreePage])
+    message = "error: identical names for HTML-output file and RTF-output file\n";
+  if (message == nullptr) return;
+  run.console.ScreenPrint("%s", message);
+  throw EndRun{};
+}
+
+void analyse(Run& run, const std::vector<std::string>& arguments) {
+  run.reader.declareExternals(run.options.externalNames);
+
+  run.console.ProgressPrint("**** analysis pass 1 of 2 ****\n");
+  SourceArgumentExpander expander(run.console, run.fileSystem, run.options.sourceEcho,
+                                  [&run](const std::string& path) { run.reader.scanSourceFile(path); });
+  for (const std::string& argument : arguments) {
+    if (argument.empty()) continue;
+    if (argument[0] == '@')
+      expander.ReadSourceListFile(std::string_view(argument).substr(1));
+    else
+      expander.ExpandSourceArgument(argument);
+  }
+
+  run.console.ProgressPrint("**** analysis pass 2 of 2 ****\n");
+  run.reader.passTwo();
+
+  if (!run.sources.anyRead()) {
+    run.console.ScreenPrint("nothing to do!\n");
+    throw EndRun{};
+  }
+  run.timer.addTo(Phase::Other);
+  run.console.ProgressPrint("\n");
+  run.contextNumbers = ContextNumbers::forItems(run.items.itemCount());
+}
+
+// An output file that could not be opened ends the run in order, after the message with the
+// system's reason; the closing steps close the files opened before it.
+void endUnlessOpened(Run& run, bool opened, const platform::OutputFile& file, const char* message,
+                     const std::string& name) {
+  if (opened) return;
+  run.console.ScreenPrint(message, name.c_str(), file.errorText().c_str());
+  throw EndRun{};
+}
+
+void openOutputFiles(Run& run) {
+  RunOutputs& outputs = run.outputs;
+  const RunOptions& options = run.options;
+  const std::string& outputName = options.outputFileName;
+  endUnlessOpened(run, outputs.output.open(outputName, platform::StreamMode::Text, false, kOutputBuffer),
+                  outputs.output, "\nerror opening output file %s: %s", outputName);
+  run.console.ProgressPrint("writing output file %s", outputName.c_str());
+  if (run.items.itemCount() > 0 && options.HTML) {
+    for (std::size_t page = 0; page < outputs.html.size(); ++page)
+      endUnlessOpened(run, openPage(outputs.html[page], kHtmlReportPages[page]), outputs.html[page],
+                      "\nerror opening HTML output file %s: %s", kHtmlReportPages[page]);
+    run.console.ProgressPrint(", HTML-output files");
+  }
+  if (run.items.itemCount() > 0 && options.RTF) {
+    const std::string& rtfName = options.rtfFileName;
+    endUnlessOpened(run, outputs.rtf.open(rtfName, platform::StreamMode::Text), outputs.rtf,
+                    "\nerror opening RTF output file %s: %s", rtfName);
+    run.console.ProgressPrint(", RTF-output file %s", rtfName.c_str());
+  }
+  run.console.ProgressPrint("\n");
+}
+
+void writeOutputs(Run& run) {
+  RunOutputs& outputs = run.outputs;
+  if (!run.options.N) {
+    openOutputFiles(run);
+    run.boxes.WriteOutputPreamble(outputs.outputFile(),
+                                  platform::dateText(platform::calendarFields(platform::currentTime())));
+    writeStatusLegend(run.boxes, outputs.outputFile());
+    if (run.options.cmdline) WriteCommandLineSection(run);
+  }
+  ReportContext context = run.reportContext();
+  reportRun(context);
+  for (platform::OutputFile& page : outputs.html) run.console.closeChecked(page);
+  run.console.closeChecked(outputs.rtf);
+  if (!run.options.N) {
+    WriteFileInformation(run, "functions", run.options.p);
+    run.console.closeChecked(outputs.output);
+  }
+  run.timer.addTo(Phase::Output);
+}
+
+void runSteps(Run& run, std::vector<std::string>& arguments) {
+  readOptions(run, arguments);
+  checkOutputNames(run);
+  analyse(run, arguments);
+  writeOutputs(run);
+}
+
+// Tables released and every file flushed and closed; a last write that fails is a full disk.
+bool closingSteps(Run& run) {
+  bool written = true;
+  run.items.releaseTables();
+  run.sources.clear();
+  written &= run.console.closeChecked(run.outputs.output);
+  for (platform::OutputFile& page : run.outputs.html) written &= run.console.closeChecked(page);
+  written &= run.console.closeChecked(run.outputs.rtf);
+  written &= run.console.closeLog();
+  run.timer.addTo(Phase::Other);
+  return written;
+}
+
+void printRuntimeInformation(Run& run) {
+  struct Line {
+    const char* label;
+    std::int32_t milliseconds;
+  };
+  const RunTimer& timer = run.timer;
+  const Line lines[] = {
+      {"analysis", timer.phase(Phase::Analysis)},         {"output", timer.phase(Phase::Output)},
+      {"database read", timer.phase(Phase::DatabaseRead)}, {"database write", timer.phase(Phase::DatabaseWrite)},
+      {"other stuff", timer.phase(Phase::Other)},          {"total run", timer.total()},
+  };
+  run.console.ScreenPrint("\nRuntime information [min:sec.msec]\n");
+  for (const Line& line : lines) {
+    long ms = line.milliseconds;
+    run.console.ScreenPrint("time for %-20s %3ld:%02ld.%03ld\n", line.label, ms / 60000, ms % 60000 / 1000, ms % 1000);
+  }
+}
+
+}  // namespace
+
+int RunAnalyser(std::vector<std::string> arguments, platform::Keyboard& keyboard, platform::FileSystem& fileSystem) {
+  std::uint16_t status = 0;
+  platform::useGmtTimeZone();
+  Run run(keyboard, fileSystem);
+  run.timer.addTo(Phase::Other);
+  try {
+    try {
+      run.console.ScreenPrint("%s\n\n", platform::kAnalyserBanner);
+      if (arguments.empty())
+        PrintHelpScreen(run.console);
+      else
+        runSteps(run, arguments);
+    } catch (const std::bad_alloc&) {
+      run.console.OutOfMemoryStop();
+    }
+  } catch (const EndRun&) {
+  } catch (const FatalStop&) {
+    status = 1;
+  }
+  if (!closingSteps(run)) status = 1;
+  if (status == 0 && run.options.time) printRuntimeInformation(run);
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace kav

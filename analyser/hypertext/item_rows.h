@@ -1,0 +1,52 @@
+#pragma once
+// The rows of the reports in their three renderings, each row with its plain, HTML and RTF
+// literals side by side: the item name and attribute writers, the call tree's notes,
+// connectors and line starts, and the rows of the caller-member list.
+
+#include <cstdint>
+
+#include "analyser/analysis/item_tables.h"
+#include "analyser/core/console.h"
+#include "analyser/core/run_options.h"
+#include "analyser/hypertext/renderings.h"
+#include "analyser/hypertext/rtf_topics.h"
+#include "analyser/hypertext/tree_lines.h"
+
+namespace kav {
+
+// The defining appearance of an item (its anchor), or a reference to it (a link).
+enum class NameForm { Anchor, Link };
+
+class ItemRows {
+ public:
+  ItemRows(Console& console, ContextNumbers numbers) : console_(console), numbers_(numbers) {}
+
+  // The item name; a link names its target page ("" within the call tree page). Returns the
+  // characters written.
+  int writeItemName(const Rendering& out, const ItemRecord& item, NameForm form, const char* targetPage = "");
+  // Number and status tag, file reference, multiple-definition note; the item has its number.
+  // A file reference in HTML or RTF marks the file as linked from that rendering.
+  void writeAttributes(const Rendering& out, const ItemRecord& item);
+
+  // The call tree's pieces.
+  void writeRelationsShown(const Rendering& out, unsigned number);
+  void writeRecursiveCall(const Rendering& out, unsigned number);
+  void writeLineStart(const Rendering& out, const Indentation& indentation, int level, char vertical);
+  void writeConnector(const Rendering& out, bool last, const CharacterSet& tree);
+  void writeTreeEnd(const Rendering& out);
+
+  // The caller-member list's rows: a caller or member with its calls, "<no callers>" or
+  // "<no members>", the listed function's own line, a second name of a listed definition, and
+  // the separator after an entry.
+  void writeRelated(const Rendering& out, const ItemRecord& related, unsigned calls, bool recursion);
+  void writeNoRelated(const Rendering& out, const char* what);
+  void writeOwnLine(const Rendering& out, const ItemRecord& item);
+  void writeShownAt(const Rendering& out, const ItemRecord& item);
+  void writeEntrySeparator(const Rendering& out);
+
+ private:
+  Console& console_;
+  ContextNumbers numbers_;
+};
+
+}  // namespace kav

@@ -1,0 +1,199 @@
+// The scanner: input bytes to tokens, lines, comment bytes and warnings.
+
+#include <gtest/gtest.h>
+
+#include "analyser/analysis/scanner.h"
+#include "tests/support/analysis_rig.h"
+
+namespace kav {
+namespace {
+
+using testing::AnalysisRig;
+
+enum class Reading { Tokens, Significant, Unquoted };
+
+struct Scanned {
+  std::vector<std::string> tokens;
+  std::uint32_t line = 0;
+  std::uint32_t commentBytes = 0;
+  int depth = 0;
+  std::string messages;
+  bool stopped = false;
+};
+
+std::string shown(const Scanner& scanner) {
+  if (scanner.kind() == TokenKind::String) return "<string>";
+  return std::string(scanner.token());
+}
+
+Scanned scan(const std::string& input, Reading reading = Reading::Tokens, bool firstScan = true,
+             const std::function<void(RunOptions&)>& configure = {}) {
+  AnalysisRig test;
+  if (configure) configure(test.run.options);
+  TextByteSource source(input);
+  Scanner scanner(source, test.run.position, test.run.console, test.run.options, firstScan);
+  Scanned result;
+  ::testing::internal::CaptureStdout();
+  try {
+    for (;;) {
+      int r = reading == Reading::Tokens        ? scanner.nextToken()
+              : reading == Reading::Significant ? scanner.nextSignificantToken()
+                                                : scanner.nextUnquotedToken();
+      if (r < 0) break;
+      result.tokens.push_back(shown(scanner));
+    }
+  } catch (const ScanStopped&) {
+    result.stopped = true;
+  }
+  result.messages = ::testing::internal::GetCapturedStdout();
+  result.line = scanner.line();
+  result.commentBytes = scanner.commentBytes();
+  result.depth = scanner.depth();
+  return result;
+}
+
+using Tokens = std::vector<std::string>;
+
+TEST(Scanner, TokenForms) {
+  struct Case {
+    std::string input;
+    Tokens tokens;
+  } cases[] = {
+      {"(defun f (x) (g x))", {"(", "defun", "f", "(", "x", ")", "(", "g", "x", ")", ")"}},
+      {"a(b)c'd`e\"s\"f,g,@h;i", {"a", "(", "b", ")", "c", "'", "d", "`", "e", "<string>", "f", ",", "g", ",@", "h"}},
+      // A "?" at the end stores the end mark as its character.
+      {"?( ?a ?\\) ?\\\n?", {"?", "(", "?a", "?\\)", "?\\", "?\xFF"}},
+      {"#'f #\\a #\\\n #x #", {"#'", "f", "#a", "#", "#", "x", "#"}},
+      {"QUOTE Backquote quoted", {"'", "`", "quoted"}},
+      {"x#y a?b", {"x#y", "a?b"}},
+      {"\"a\\\"b\" x \"ab\\\\\" y", {"<string>", "x", "<string>", "y"}},
+      {"#| a (b) |# c", {"c"}},
+      {"a\x0B" "b\x0C" "c\td", {"a", "b", "c", "d"}},
+  };
+  for (const Case& c : cases) {
+    Scanned result = scan(c.input);
+    EXPECT_EQ(result.tokens, c.tokens) << c.input;
+    EXPECT_EQ(result.messages, "") << c.input;
+  }
+}
+
+TEST(Scanner, LinesAndCommentBytes) {
+  struct Case {
+    std::string input;
+    std::uint32_t line;
+    std::uint32_t comments;
+  } cases[] = {
+      {"a\nb\n", 3, 0},
+      {"a\r\nb\r\n", 3, 0},           // CR LF counts like LF
+      {";abcd\nx", 2, 5},              // ";" and four characters
+      {"; x\r\n;;\r\n", 3, 5},         // the CR before the line feed is no comment byte
+      {"#|\n\n|# a ; c", 3, 3},        // block comments count lines, not comment bytes
+      {"\"one\ntwo\"", 2, 0},          // line feeds inside strings count
+      {"a\r\r\nb", 2, 0},              // the second CR stays, a blank
+      {"x ;", 1, 1},
+  };
+  for (const Case& c : cases) {
+    Scanned result = scan(c.input);
+    EXPECT_EQ(result.line, c.line) << c.input;
+    EXPECT_EQ(result.commentBytes, c.comments) << c.input;
+  }
+}
+
+TEST(Scanner, IllegalBytesBecomeBlanksWithTheirWarnings) {
+  struct Case {
+    std::string input;
+    Tokens tokens;
+    std::string messages;
+    bool charwarn = false;
+    bool firstScan = true;
+  } cases[] = {
+      {std::string("a\x01" "b", 3), {"a", "b"}, ""},
+      {std::string("a\x01" "b", 3), {"a", "b"}, "(1): warning: unknown/illegal character '0x01'\n", true},
+      {std::string("a\x01" "b", 3), {"a", "b"}, "", true, false},
+      {std::string("a\0b", 3), {"a", "b"}, "(1): warning: unknown/illegal character '0x00'\n", true},
+      {"a\x80" "b", {"a", "b"}, "(1): warning: unknown/illegal character '0x80'\n", true},
+      {"a\xFF" "b", {"a", "b"}, "(1): warning: unknown/illegal character '0xff' (-1, not at EOF)\n"},
+      {"a\xFF" "b", {"a", "b"}, "", false, false},
+      {"a\x1A" "b", {"a", "b"}, "(1): warning: unexpected character '0x1a' (^Z) not at EOF\n"},
+      {"a b\x1A", {"a", "b"}, ""},                     // a final ^Z is the end of the file
+      {"a\r\x1A", {"a"}, ""},
+  };
+  for (const Case& c : cases) {
+    Scanned result = scan(c.input, Reading::Tokens, c.firstScan, [&](RunOptions& o) { o.charwarn = c.charwarn; });
+    EXPECT_EQ(result.tokens, c.tokens) << c.input;
+    EXPECT_EQ(result.messages, c.messages) << c.input;
+  }
+}
+
+TEST(Scanner, WarningLevelsSelectTheClasses) {
+  auto level1 = [](RunOptions& o) { o.warningMask = 1; };
+  EXPECT_EQ(scan("a\xFF", Reading::Tokens, true, level1).messages, "");  // class 2
+  EXPECT_EQ(scan("#| x", Reading::Tokens, true, level1).messages,
+            "(1): warning: unexpected EOF - unterminated comment (starting at line 1)\n");
+  auto level0 = [](RunOptions& o) { o.warningMask = 0; };
+  EXPECT_EQ(scan("\"abc", Reading::Tokens, true, level0).messages, "");
+}
+
+TEST(Scanner, BlockCommentsDoNotNest) {
+  Scanned result = scan("\n#| a #| b |# c |# d");
+  EXPECT_EQ(result.tokens, (Tokens{"c", "|#", "d"}));
+  EXPECT_EQ(result.messages, "(2): warning: nested comment (starting at line 2)\n");
+  Scanned open = scan("x #| never\nclosed");
+  EXPECT_EQ(open.tokens, Tokens{"x"});
+  EXPECT_EQ(open.messages, "(2): warning: unexpected EOF - unterminated comment (starting at line 1)\n");
+}
+
+TEST(Scanner, UnterminatedStringStopsTheScan) {
+  Scanned result = scan("a \"abc\ndef");
+  EXPECT_EQ(result.tokens, Tokens{"a"});
+  EXPECT_EQ(result.messages, "(2): error: unexpected end of file - file scan stopped\n");
+  EXPECT_FALSE(result.stopped);
+}
+
+TEST(Scanner, SymbolsUpToTheBufferLimit) {
+  Scanned longest = scan(std::string(2047, 's') + " x");
+  EXPECT_EQ(longest.tokens, (Tokens{std::string(2047, 's'), "x"}));
+  Scanned tooLong = scan(std::string(2048, 's'));
+  EXPECT_TRUE(tooLong.stopped);
+  EXPECT_EQ(tooLong.messages, "(1): error: internal buffer overflow\n");
+  // A huge symbol stops at once, without reading it all.
+  Scanned huge = scan(std::string(10'000'000, 'h'));
+  EXPECT_TRUE(huge.stopped);
+}
+
+TEST(Scanner, DepthCountsSignificantParentheses) {
+  Scanned result = scan("(a (b \"(\" ; (\n c)", Reading::Significant);
+  EXPECT_EQ(result.tokens, (Tokens{"(", "a", "(", "b", "c", ")"}));
+  EXPECT_EQ(result.depth, 1);
+  Scanned deep = scan(std::string(100000, '('), Reading::Significant);
+  EXPECT_EQ(deep.depth, 100000);
+}
+
+TEST(Scanner, QuotedDataIsSkipped) {
+  struct Case {
+    std::string input;
+    Tokens tokens;
+  } cases[] = {
+      {"'(defun f () (g)) x", {"x"}},
+      {"'a b", {"b"}},
+      {"`(a ,(b) (c)) d", {"d"}},
+      {"(quote g) h", {"(", ")", "h"}},
+      {"#'f", {"#'", "f"}},
+      {"'\"str\" x", {}},  // the string is no significant token: the quote hides x
+      {"'(a (b", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scan(c.input, Reading::Unquoted).tokens, c.tokens) << c.input;
+}
+
+TEST(Scanner, FilePositionCountsBytesTaken) {
+  AnalysisRig test;
+  TextByteSource source("ab\r\ncd\x1A" "e");
+  Scanner scanner(source, test.run.position, test.run.console, test.run.options, false);
+  EXPECT_EQ(scanner.nextToken(), 1);  // "ab"; the CR is dropped and the line feed held back
+  EXPECT_EQ(scanner.filePosition(), 4u);
+  EXPECT_EQ(scanner.nextToken(), 1);  // "cd": ^Z read, "e" put back into the stream
+  EXPECT_EQ(scanner.filePosition(), 7u);
+}
+
+}  // namespace
+}  // namespace kav

@@ -1,0 +1,233 @@
+// The platform layer: DOS paths on the host, directory search, streams, keyboard, time.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/dos_path.h"
+#include "platform/question.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/scripted_keyboard.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/shell.h"
+#include "platform/streams.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh host folder that is the current directory for the test.
+class HostFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kav-unit-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(root_);
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    fs::create_directories((root_ / name).parent_path());
+    std::ofstream(root_ / name, std::ios::binary) << bytes;
+    platform::forgetDirectory((root_ / name).parent_path().string());
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(root_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string dos(const std::string& name) { return "C:" + root_.string() + "/" + name; }
+
+  fs::path root_, previous_;
+};
+
+TEST_F(HostFolder, ExistingFileIsFoundWhateverTheCase) {
+  write("src/Main.lsp", "x");
+  EXPECT_EQ(platform::hostPath(platform::upperAscii(dos("src/Main.lsp"))), (root_ / "src/Main.lsp").string());
+  EXPECT_EQ(platform::hostPath("SRC\\MAIN.LSP"), (root_ / "src/Main.lsp").string());
+}
+
+TEST_F(HostFolder, NewNameIsCreatedAsGiven) {
+  EXPECT_EQ(platform::hostPath("KAV.LST"), (root_ / "KAV.LST").string());
+  write("kav.lst", "old");
+  EXPECT_EQ(platform::hostPath("KAV.LST"), (root_ / "kav.lst").string());
+}
+
+TEST_F(HostFolder, ExactMatchWinsOverCaseInsensitiveOne) {
+  write("a.lsp", "lower");
+  write("A.LSP", "upper");
+  EXPECT_EQ(platform::hostPath("a.lsp"), (root_ / "a.lsp").string());
+  EXPECT_EQ(platform::hostPath("A.lsp"), (root_ / "A.LSP").string());  // "A.LSP" sorts before "a.lsp"
+}
+
+TEST_F(HostFolder, OtherDrivesNameNoFile) {
+  EXPECT_FALSE(platform::hostPath("D:\\X.LSP").has_value());
+  EXPECT_EQ(platform::hostPath("c:/"), "/");
+}
+
+TEST_F(HostFolder, CurrentDirectoryInDosForm) {
+  std::string expected = "C:";
+  for (char c : root_.string()) expected += c == '/' ? '\\' : platform::upperAscii(c);
+  EXPECT_EQ(platform::currentDosDirectory(), expected);
+}
+
+TEST_F(HostFolder, SearchListsMatchesInByteOrderWithoutHiddenEntries) {
+  write("b.lsp", "");
+  write("A.LSP", "");
+  write("m1.lsp", "");
+  write(".hidden.lsp", "");
+  write("notes.txt", "");
+  fs::create_directories(root_ / "dir.lsp");
+  auto& host = platform::hostFileSystem();
+  EXPECT_EQ(host.search("*.lsp", platform::EntryKind::OrdinaryFiles),
+            (std::vector<std::string>{"A.LSP", "b.lsp", "m1.lsp"}));
+  EXPECT_EQ(host.search("?.LSP", platform::EntryKind::OrdinaryFiles), (std::vector<std::string>{"A.LSP", "b.lsp"}));
+  EXPECT_EQ(host.search("*.*", platform::EntryKind::Directories), (std::vector<std::string>{"dir.lsp"}));
+}
+
+TEST_F(HostFolder, FileStatusTellsFilesFromDirectories) {
+  write("f.lsp", "12345");
+  fs::create_directories(root_ / "sub");
+  auto& host = platform::hostFileSystem();
+  auto file = host.status("F.LSP");
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->isOrdinaryFile);
+  EXPECT_EQ(file->size, 5u);
+  EXPECT_TRUE(host.status("SUB")->isDirectory);
+  EXPECT_FALSE(host.status("missing"));
+}
+
+TEST_F(HostFolder, TextWritesEndLinesWithCarriageReturn) {
+  platform::OutputFile out;
+  ASSERT_TRUE(out.open("T.TXT", platform::StreamMode::Text, false, 3));
+  EXPECT_EQ(out.print("a\nbc%d\n", 7), 6);
+  ASSERT_TRUE(out.close());
+  EXPECT_EQ(read("T.TXT"), "a\r\nbc7\r\n");
+  ASSERT_TRUE(out.open("B.BIN", platform::StreamMode::Bytes));
+  out.write("a\nb");
+  ASSERT_TRUE(out.close());
+  EXPECT_EQ(read("B.BIN"), "a\nb");
+}
+
+TEST_F(HostFolder, AppendKeepsTheFile) {
+  write("LOG", "one\r\n");
+  platform::OutputFile out;
+  ASSERT_TRUE(out.open("LOG", platform::StreamMode::Text, true));
+  out.write("two\n");
+  out.close();
+  EXPECT_EQ(read("LOG"), "one\r\ntwo\r\n");
+}
+
+TEST_F(HostFolder, TextReadsDropCarriageReturnOfPairAndEndAtControlZ) {
+  write("r.txt", std::string("a\r\nb\rc\r\r\nd\x1A" "after", 13));
+  platform::InputFile in;
+  ASSERT_TRUE(in.open("R.TXT", platform::StreamMode::Text));
+  std::string text;
+  for (int c = in.get(); c != platform::InputFile::EndOfFile; c = in.get()) text += static_cast<char>(c);
+  EXPECT_EQ(text, "a\nb\rc\r\nd");
+  EXPECT_TRUE(in.reachedEnd());
+}
+
+TEST_F(HostFolder, ByteReadsKeepEveryByteAndCountPosition) {
+  write("r.bin", std::string("a\r\n\x1A\xFF", 5));
+  platform::InputFile in;
+  ASSERT_TRUE(in.open("r.bin", platform::StreamMode::Bytes));
+  std::string text;
+  for (int c = in.get(); c != platform::InputFile::EndOfFile; c = in.get()) text += static_cast<char>(c);
+  EXPECT_EQ(text, std::string("a\r\n\x1A\xFF", 5));
+  EXPECT_EQ(in.position(), 5u);
+}
+
+TEST_F(HostFolder, ReadingRefusesDirectoriesAndDevices) {
+  fs::create_directories(root_ / "sub");
+  platform::InputFile in;
+  EXPECT_FALSE(in.open("sub", platform::StreamMode::Bytes));
+  EXPECT_EQ(in.errorText(), "Is a directory\n");
+  EXPECT_FALSE(in.open("/dev/zero", platform::StreamMode::Bytes));
+  EXPECT_EQ(in.errorText(), "Not an ordinary file\n");
+  EXPECT_FALSE(in.open("nofile", platform::StreamMode::Bytes));
+  EXPECT_EQ(in.errorText(), "No such file or directory\n");
+}
+
+TEST(Streams, WriteErrorIsKept) {
+  platform::OutputFile out;
+  ASSERT_TRUE(out.open("/dev/full", platform::StreamMode::Text, false, 4));
+  out.write("hello");
+  EXPECT_TRUE(out.failed());
+  EXPECT_FALSE(out.close());
+}
+
+TEST(Wildcards, DosMatching) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.LSP", "main.lsp", true}, {"M?.LSP", "m1.lsp", true}, {"M?.LSP", "main.lsp", false},
+      {"*.*", "Makefile", true},   {"*.*", "a.b", true},       {"*", "a.b", true},
+      {"A*B", "AXXB", true},       {"A*B", "AXXBC", false},    {"X.*", "X", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::matchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+TEST(FakeFileSystem, SearchesItsOwnEntries) {
+  platform::FakeFileSystem fake("C:\\WORK");
+  fake.addFile("C:/WORK/A.LSP");
+  fake.addFile("C:/WORK/SUB/B.LSP");
+  fake.addFile("C:/OTHER.LSP");
+  EXPECT_EQ(fake.search("*.LSP", platform::EntryKind::OrdinaryFiles), std::vector<std::string>{"A.LSP"});
+  EXPECT_EQ(fake.search("C:/*.*", platform::EntryKind::Directories), std::vector<std::string>{"WORK"});
+  EXPECT_EQ(fake.search("sub/*.lsp", platform::EntryKind::OrdinaryFiles), std::vector<std::string>{"B.LSP"});
+  EXPECT_TRUE(fake.status("sub")->isDirectory);
+}
+
+TEST(Question, WaitsForAChoiceAndAnswersAtTheEndOfInput) {
+  struct Case {
+    const char* keys;
+    const char* choices;
+    char atEnd;
+    char answer;
+    std::size_t keysRead;
+  } cases[] = {
+      {"xzy", "YN", 'N', 'Y', 3},  // other keys are ignored, lower case counts as upper case
+      {"n", "YN", 'N', 'N', 1},
+      {"", "YN", 'N', 'N', 0},     // a closed input never agrees
+      {"ab", "YNQ", 'Q', 'Q', 2},  // the navigator's question quits at the end of input
+      {"Q", "YNQ", 'Q', 'Q', 1},
+  };
+  for (const Case& c : cases) {
+    platform::ScriptedKeyboard keys(c.keys);
+    EXPECT_EQ(platform::askChoice(keys, c.choices, c.atEnd, platform::Discard::Once), c.answer) << c.keys;
+    EXPECT_EQ(keys.keysRead(), c.keysRead) << c.keys;
+  }
+  // Keys typed ahead are dropped before the question is asked.
+  platform::ScriptedKeyboard typedAhead("y", true);
+  EXPECT_EQ(platform::askChoice(typedAhead, "YN", 'N', platform::Discard::BeforeEachKey), 'N');
+}
+
+TEST(Clock, GmtTimeZoneAndDateText) {
+  platform::useGmtTimeZone();
+  std::tm fields = platform::calendarFields(851167270);  // 1996-12-21 11:21:10 UTC
+  EXPECT_EQ(platform::dateText(fields), "Sat Dec 21 11:21:10 1996");
+  std::tm early = platform::calendarFields(86400 * 4);
+  EXPECT_EQ(platform::dateText(early), "Mon Jan  5 00:00:00 1970");
+  platform::TimeOfDay now = platform::timeOfDay();
+  EXPECT_GE(now.milliseconds, 0);
+  EXPECT_LT(now.milliseconds, 1000);
+}
+
+TEST(Shell, RunsCommandAndReturnsStatus) {
+  EXPECT_EQ(platform::runCommandLine("exit 3"), 3);
+  EXPECT_EQ(platform::runCommandLine("true"), 0);
+}
+
+}  // namespace
