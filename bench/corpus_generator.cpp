@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
 
   const int perFile = (functions + files - 1) / files;
   for (int file = 0; file < files; ++file) {
-    std::ofstream out(folder / ("part" + std::to_string(file) + ".lsp"), std::ios::binary);
-    out << ";;; Part " << file << " of the generated program.\n;;; Every function calls a few others.\n\n";
+    std::ofstream out(folder / ("module" + std::to_string(file) + ".lsp"), std::ios::binary);
+    out << ";;; Module " << file << " of the generated program.\n;;; Every function calls a few others.\n\n";
     for (int f = file * perFile; f < std::min(functions, (file + 1) * perFile); ++f) {
       out << "(defun " << name(f) << " (argument &optional (depth 0))\n";
       out << "  \"Documentation of " << name(f) << ", with a (parenthesis) inside.\"\n";
