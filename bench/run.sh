@@ -34,3 +34,4 @@ timed "both passes, no output file (-N)" -time -N
 timed "call tree" -time
 timed "call tree with -R" -time -R
 timed "all output-file reports" -time -u -c -Z -z -n -na -y -C
+bench/scaling.sh "$build"

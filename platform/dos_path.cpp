@@ -118,13 +118,17 @@ std::string hostWorkingDirectory() {
   return buffer.data();
 }
 
-// Sorted entry names per host directory; large programs resolve thousands of files in few folders.
-std::unordered_map<std::string, std::vector<std::string>>& directoryCache() {
-  static std::unordered_map<std::string, std::vector<std::string>> cache;
+// The entries of a host directory by their upper-case names, each name standing for the first
+// entry in byte order that folds to it. Large programs resolve thousands of files in few
+// folders, so each folder is listed once.
+using Listing = std::unordered_map<std::string, std::string>;
+
+std::unordered_map<std::string, Listing>& directoryCache() {
+  static std::unordered_map<std::string, Listing> cache;
   return cache;
 }
 
-const std::vector<std::string>& directoryEntries(const std::string& hostDirectory) {
+const Listing& directoryEntries(const std::string& hostDirectory) {
   auto& cache = directoryCache();
   auto found = cache.find(hostDirectory);
   if (found != cache.end()) return found->second;
@@ -134,7 +138,9 @@ const std::vector<std::string>& directoryEntries(const std::string& hostDirector
     closedir(dir);
   }
   std::sort(names.begin(), names.end());
-  return cache.emplace(hostDirectory, std::move(names)).first->second;
+  Listing listing;
+  for (std::string& name : names) listing.emplace(upperAscii(name), std::move(name));
+  return cache.emplace(hostDirectory, std::move(listing)).first->second;
 }
 
 std::string joinHost(const std::string& directory, const std::string& name) {
@@ -146,8 +152,9 @@ std::string matchComponent(const std::string& directory, const std::string& comp
   std::string exact = joinHost(directory, component);
   struct stat info;
   if (lstat(exact.c_str(), &info) == 0) return exact;
-  for (const std::string& name : directoryEntries(directory))
-    if (equalIgnoringCase(name, component)) return joinHost(directory, name);
+  const Listing& entries = directoryEntries(directory);
+  auto found = entries.find(upperAscii(component));
+  if (found != entries.end()) return joinHost(directory, found->second);
   return exact;
 }
 

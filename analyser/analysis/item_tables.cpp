@@ -158,6 +158,7 @@ std::vector<DefinitionRecord*> ItemTables::liveDefinitions() const {
 
 void ItemTables::releaseTables() {
   firstByName_.clear();
+  listedSites_.clear();
   for (auto& chain : buckets_) chain.clear();
   items_.clear();
   definitions_.clear();

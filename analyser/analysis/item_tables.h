@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "analyser/analysis/name_index.h"
@@ -123,6 +124,22 @@ class ItemTables {
   std::array<std::vector<ItemRecord*>, kBucketCount> buckets_;
   // The first item of each name, which is what a walk of its bucket chain finds first.
   NameIndex<ItemRecord> firstByName_;
+  // Every further definition site listed, so that a name defined again and again is not
+  // compared with all its sites each time.
+  struct ListedSite {
+    const ItemRecord* item;
+    const SourceFileRecord* file;
+    std::uint32_t line;
+    bool operator==(const ListedSite&) const = default;
+  };
+  struct ListedSiteHash {
+    std::size_t operator()(const ListedSite& site) const {
+      std::size_t h = std::hash<const void*>()(site.item);
+      h = h * 31 + std::hash<const void*>()(site.file);
+      return h * 31 + site.line;
+    }
+  };
+  std::unordered_set<ListedSite, ListedSiteHash> listedSites_;
   std::uint16_t multiplyDefinedItems_ = 0;
 };
 

@@ -6,8 +6,7 @@
 namespace kav {
 
 bool ItemTables::addDefinitionSite(ItemRecord& item, SourceSite site) {
-  for (const SourceSite& listed : item.sites)
-    if (listed.file == site.file && listed.line == site.line) return true;
+  if (!listedSites_.insert(ListedSite{&item, site.file, site.line}).second) return true;
   item.sites.push_back(site);
   return false;
 }

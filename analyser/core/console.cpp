@@ -135,6 +135,10 @@ void Console::OutOfMemoryStop() {
   throw FatalStop{};
 }
 
+void Console::CloseReportFile(platform::OutputFile& file) {
+  if (file.isOpen() && !file.close()) DiskFullStop();
+}
+
 bool Console::closeChecked(platform::OutputFile& file) {
   if (!file.isOpen()) return true;
   if (file.close()) return true;

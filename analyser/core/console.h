@@ -40,7 +40,10 @@ class Console {
   [[noreturn]] void OutOfMemoryStop();
   // Whether the disk-full message was already printed (the closing steps print it at most once).
   bool diskFullReported() const { return diskFullReported_; }
-  // Closes a file in the closing steps; a failure of its last writes is reported as disk full.
+  // Closes a report file whose writing is done; its last writes failing is the disk-full stop.
+  void CloseReportFile(platform::OutputFile& file);
+  // Closes a file in the closing steps, where the run stops anyway; a failure of its last
+  // writes is reported as disk full once, and gives false.
   bool closeChecked(platform::OutputFile& file);
 
   bool OpenLog(bool append, bool screenToo);

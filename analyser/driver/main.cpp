@@ -2,8 +2,10 @@
 #include <vector>
 
 #include "analyser/driver/run.h"
+#include "platform/descriptors.h"
 
 int main(int argc, char** argv) {
+  platform::openClosedStandardDescriptors();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   return kav::RunAnalyser(std::move(arguments), platform::consoleKeyboard(), platform::hostFileSystem());
 }

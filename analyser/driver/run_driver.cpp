@@ -136,11 +136,11 @@ void writeOutputs(Run& run) {
   }
   ReportContext context = run.reportContext();
   reportRun(context);
-  for (platform::OutputFile& page : outputs.html) run.console.closeChecked(page);
-  run.console.closeChecked(outputs.rtf);
+  for (platform::OutputFile& page : outputs.html) run.console.CloseReportFile(page);
+  run.console.CloseReportFile(outputs.rtf);
   if (!run.options.N) {
     WriteFileInformation(run, "functions", run.options.p);
-    run.console.closeChecked(outputs.output);
+    run.console.CloseReportFile(outputs.output);
   }
   run.timer.addTo(Phase::Output);
 }

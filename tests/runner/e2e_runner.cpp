@@ -10,6 +10,7 @@
 //   setup       optional, a shell script run in the temporary folder before the program
 //               (odd bytes, file times, links)
 //   program     optional, "kavn" to run the navigator instead of the analyser
+//   closed      optional, standard descriptors (0, 1, 2; one a line) the program starts without
 //   fixtures    optional, names of files or folders of tests/fixtures/ (one a line) copied into
 //               the temporary folder as inputs of the run
 //   README      one line naming the rule the case checks
@@ -55,8 +56,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTimeLimitSeconds = 60;
-const std::set<std::string> kCaseFiles = {"args",   "stdin",  "env",      "setup",
-                                          "program", "README", "expected", "fixtures"};
+const std::set<std::string> kCaseFiles = {"args",   "stdin",  "env",      "setup",   "program",
+                                          "README", "expected", "fixtures", "closed"};
 fs::path fixtureDirectory;
 
 std::string readBytes(const fs::path& path) {
@@ -68,7 +69,7 @@ std::string readBytes(const fs::path& path) {
 
 // Replaces every "@@name@@" by the bytes of that fixture; fragments may hold fragments.
 std::string expandFragments(std::string text, int depth = 0) {
-  static const std::regex fragment("@@([A-Za-z0-9._-]+)@@");
+  static const std::regex fragment("@@([A-Za-z0-9._/-]+)@@");
   std::string result;
   std::smatch match;
   while (std::regex_search(text, match, fragment)) {
@@ -174,7 +175,8 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 
 int runProgram(const std::string& program, const std::vector<std::string>& arguments, const fs::path& workDirectory,
                const fs::path& stdinFile, const fs::path& stdoutFile, const fs::path& stderrFile,
-               const std::vector<std::pair<std::string, std::optional<std::string>>>& environment, bool& timedOut) {
+               const std::vector<std::pair<std::string, std::optional<std::string>>>& environment,
+               const std::vector<int>& closedDescriptors, bool& timedOut) {
   pid_t child = fork();
   if (child == 0) {
     if (chdir(workDirectory.c_str()) != 0) _exit(126);
@@ -185,6 +187,9 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    for (int descriptor : {in, out, err})
+      if (descriptor > 2) close(descriptor);
+    for (int descriptor : closedDescriptors) close(descriptor);
     for (const char* name : {"KAV", "KAVNEDIT", "KAVNBASE"}) unsetenv(name);
     for (const auto& [name, value] : environment) {
       if (value)
@@ -283,10 +288,15 @@ int main(int argc, char** argv) {
   if (fs::exists(caseDirectory / "program") && lines(readFile(caseDirectory / "program")).at(0) == "kavn")
     program = navigator;
 
+  std::vector<int> closedDescriptors;
+  if (fs::exists(caseDirectory / "closed"))
+    for (const std::string& line : lines(readBytes(caseDirectory / "closed")))
+      if (!line.empty()) closedDescriptors.push_back(std::stoi(line));
+
   const auto inputs = snapshot(work);
   bool timedOut = false;
   int status = runProgram(program, arguments, work, stdinFile, scratch / "stdout", scratch / "stderr", environment,
-                          timedOut);
+                          closedDescriptors, timedOut);
   Dates after = datesAt(std::time(nullptr));
 
   std::vector<std::string> failures;
