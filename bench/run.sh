@@ -2,6 +2,7 @@
 # Times the analyser on a generated program of 15 000 functions in 300 files:
 # the scan against `cat` of the same files, and each group of reports.
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 build=$(realpath "${1:-build}")
 kav="$build/kav"
 corpus=$(mktemp -d /tmp/kav-bench-XXXXXX)
@@ -34,4 +35,4 @@ timed "both passes, no output file (-N)" -time -N
 timed "call tree" -time
 timed "call tree with -R" -time -R
 timed "all output-file reports" -time -u -c -Z -z -n -na -y -C
-bench/scaling.sh "$build"
+"$here/scaling.sh" "$build"
