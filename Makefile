@@ -1,9 +1,11 @@
 # Two set-up commands matter: `make demo` and `make test`.
 BUILD      ?= build
 SANBUILD   ?= build-sanitize
+FUZZBUILD  ?= build-fuzz
+FUZZTIME   ?= 20
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all test test-sanitize demo bench clean
+.PHONY: all test test-sanitize fuzz fuzz-smoke demo bench clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -21,6 +23,17 @@ test-sanitize: $(SANBUILD)/Makefile
 	cmake --build $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
+$(FUZZBUILD)/Makefile: CMakeLists.txt
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_FUZZ=ON
+
+# libFuzzer targets with AddressSanitizer and UndefinedBehaviorSanitizer; fuzz-smoke runs each
+# for FUZZTIME seconds from its seeds in tests/fuzz/corpus.
+fuzz: $(FUZZBUILD)/Makefile
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz-smoke: fuzz
+	tests/fuzz/run.sh $(FUZZBUILD) $(FUZZTIME)
+
 # The demo analyses the bundled example programs in a scratch folder.
 demo: all
 	rm -rf demo-out && mkdir -p demo-out/lisp demo-out/scheme
@@ -35,4 +48,4 @@ bench: all
 	bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) demo-out
+	rm -rf $(BUILD) $(SANBUILD) $(FUZZBUILD) demo-out
