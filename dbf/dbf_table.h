@@ -109,7 +109,7 @@ std::string tableFileName(std::string_view baseName, std::string_view defaultNam
 
 /// What a caller gives for opening tables by name.
 struct NamedTableContext {
-  std::string_view baseName;        // the database base name, empty for none
+  std::string baseName;             // the database base name, empty for none
   MessageSink message;              // the console of the calling program
   WriteFailureHandler onWriteFailure;
 };

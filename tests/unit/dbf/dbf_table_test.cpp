@@ -427,6 +427,28 @@ TEST_F(Records, ReadsStayRightAroundWritesAndAppends) {
   }
 }
 
+TEST_F(TableFolder, AFailedReadDoesNotLeadTheNextReadAstray) {
+  // More records than one read-ahead block holds, so that the last ones are read afresh
+  // from a file cut behind the table's back.
+  ASSERT_TRUE(createTable(dos("FS.DBF"), kFunctions));
+  auto table = openTable(dos("FS.DBF"));
+  ASSERT_TRUE(table);
+  constexpr unsigned kCount = 400;
+  for (unsigned number = 1; number <= kCount; ++number) {
+    ASSERT_TRUE(putField(*table, "NAME", recordName(number)));
+    ASSERT_TRUE(appendRecord(*table));
+  }
+  const std::string bytes = readBytes("FS.DBF");
+  std::filesystem::resize_file(root_ / "FS.DBF", bytes.size() - 50);  // cut inside the last record
+  ASSERT_TRUE(readRecord(*table, kCount - 1));
+  EXPECT_FALSE(readRecord(*table, kCount));
+  writeBytes("FS.DBF", bytes);
+  ASSERT_TRUE(readRecord(*table, kCount));
+  std::string name;
+  ASSERT_TRUE(getField(*table, "NAME", name));
+  EXPECT_EQ(name, recordName(kCount));
+}
+
 TEST_F(Records, CallerBuffersHoldARecord) {
   std::vector<unsigned char> buffer(96, 0);
   ASSERT_TRUE(readRecord(*table_, buffer, 2));
