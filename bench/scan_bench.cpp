@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::freopen("/dev/null", "w", stderr);
   kav::Run run(platform::consoleKeyboard(), platform::hostFileSystem());
   kav::SourceArgumentExpander expander(run.console, run.fileSystem, run.options.sourceEcho,
-                                       [&run](const std::string& path) { run.reader.scanSourceFile(path); });
+                                       [&run](const std::string& path, kav::SourceNaming) { run.reader.scanSourceFile(path); });
   auto seconds = [](auto start) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   auto start = std::chrono::steady_clock::now();
   expander.ExpandSourceArgument("*.lsp");

@@ -77,6 +77,26 @@ class HostFileSystem : public FileSystem {
 
 }  // namespace
 
+bool FileIdentity::sameFileAs(const FileIdentity& other) const {
+  if (exists || other.exists) return exists && other.exists && device == other.device && inode == other.inode;
+  // Neither exists yet: the names resolve to the same place, whatever their letter case.
+  return equalIgnoringCase(hostPath, other.hostPath);
+}
+
+std::optional<FileIdentity> fileIdentity(std::string_view dosPath) {
+  auto host = hostPath(dosPath);
+  if (!host) return std::nullopt;
+  FileIdentity identity;
+  identity.hostPath = *host;
+  struct stat info;
+  if (stat(host->c_str(), &info) == 0) {
+    identity.exists = true;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+  }
+  return identity;
+}
+
 FileSystem& hostFileSystem() {
   static HostFileSystem fileSystem;
   return fileSystem;

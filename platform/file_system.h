@@ -30,6 +30,19 @@ class FileSystem {
   virtual std::optional<FileStatus> status(std::string_view path) = 0;
 };
 
+// What a DOS path names on this machine, to tell whether two paths are one file: an existing
+// file by its device and inode, a file still to be created by its resolved host path.
+struct FileIdentity {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::string hostPath;
+
+  bool sameFileAs(const FileIdentity& other) const;
+};
+// None for a path that names no host file (a drive other than C:).
+std::optional<FileIdentity> fileIdentity(std::string_view dosPath);
+
 // The file system of this machine.
 FileSystem& hostFileSystem();
 

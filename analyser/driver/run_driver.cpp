@@ -8,6 +8,7 @@
 #include "analyser/driver/file_information.h"
 #include "analyser/driver/help_screen.h"
 #include "analyser/driver/option_reader.h"
+#include "analyser/driver/output_plan.h"
 #include "analyser/driver/run.h"
 #include "analyser/driver/source_arguments.h"
 #include "analyser/hypertext/html_pages.h"
@@ -15,6 +16,7 @@
 #include "analyser/reports/summary.h"
 #include "platform/banners.h"
 #include "platform/clock.h"
+#include "platform/dos_path.h"
 
 namespace kav {
 
@@ -54,26 +56,49 @@ void readOptions(Run& run, std::vector<std::string>& arguments) {
   reader.ReadArguments(arguments);
 }
 
-void checkOutputNames(Run& run) {
-  const RunOptions& options = run.options;
-  const char* message = nullptr;
-  if (options.HTML && options.outputFileName == kHtmlReportPages[kCallTreePage])
-    message = "error: identical names for output file and HTML-output file\n";
-  else if (options.RTF && options.outputFileName == options.rtfFileName)
-    message = "error: identical names for output file and RTF-output file\n";
-  else if (options.HTML && options.RTF && options.rtfFileName == kHtmlReportPages[kCallTreePage])
-    message = "error: identical names for HTML-output file and RTF-output file\n";
-  if (message == nullptr) return;
-  run.console.ScreenPrint("%s", message);
+// Two outputs that are one file would be written at two offsets at once: the run ends in order
+// before anything is written. The three pairs of the output file, the call tree page and the RTF
+// file have their own messages.
+void checkOutputNames(Run& run, const OutputPlan& plan) {
+  auto clash = plan.firstClash();
+  if (!clash) return;
+  const std::string first = clash->first->kind, second = clash->second->kind;
+  if (first == "output file" && second == "HTML-output file")
+    run.console.ScreenPrint("error: identical names for output file and HTML-output file\n");
+  else if (first == "output file" && second == "RTF-output file")
+    run.console.ScreenPrint("error: identical names for output file and RTF-output file\n");
+  else if (first == "HTML-output file" && second == "RTF-output file")
+    run.console.ScreenPrint("error: identical names for HTML-output file and RTF-output file\n");
+  else
+    run.console.ScreenPrint("error: identical names for %s and %s\n", first.c_str(), second.c_str());
   throw EndRun{};
 }
 
-void analyse(Run& run, const std::vector<std::string>& arguments) {
+// A run never reads what it writes: a pattern passes over its outputs, the log named as a source
+// is not read, and another output named as a source ends the run before any output is opened.
+void readSource(Run& run, const OutputPlan& plan, const std::string& path, SourceNaming naming) {
+  if (const PlannedOutput* output = plan.outputAt(path)) {
+    if (naming == SourceNaming::Found) return;
+    const std::string name = platform::upperAscii(path);
+    if (output->isLog()) {
+      run.console.ScreenPrint("warning: source file %s is the log file of this run, not read\n", name.c_str());
+      return;
+    }
+    run.console.ProgressPrint("error: source file %s is the %s %s of this run - execution stopped\n", name.c_str(),
+                              output->kind, output->name.c_str());
+    throw FatalStop{};
+  }
+  run.reader.scanSourceFile(path);
+}
+
+void analyse(Run& run, const OutputPlan& plan, const std::vector<std::string>& arguments) {
   run.reader.declareExternals(run.options.externalNames);
 
   run.console.ProgressPrint("**** analysis pass 1 of 2 ****\n");
   SourceArgumentExpander expander(run.console, run.fileSystem, run.options.sourceEcho,
-                                  [&run](const std::string& path) { run.reader.scanSourceFile(path); });
+                                  [&](const std::string& path, SourceNaming naming) {
+                                    readSource(run, plan, path, naming);
+                                  });
   for (const std::string& argument : arguments) {
     if (argument.empty()) continue;
     if (argument[0] == '@')
@@ -147,8 +172,9 @@ void writeOutputs(Run& run) {
 
 void runSteps(Run& run, std::vector<std::string>& arguments) {
   readOptions(run, arguments);
-  checkOutputNames(run);
-  analyse(run, arguments);
+  const OutputPlan plan(run.options, run.console.logOpen());
+  checkOutputNames(run, plan);
+  analyse(run, plan, arguments);
   writeOutputs(run);
 }
 

@@ -12,9 +12,12 @@
 
 namespace kav {
 
+// How a file came to be read: named by itself, or found by a pattern or a "+" search.
+enum class SourceNaming { Named, Found };
+
 class SourceArgumentExpander {
  public:
-  using ReadAction = std::function<void(const std::string& path)>;
+  using ReadAction = std::function<void(const std::string& path, SourceNaming naming)>;
 
   SourceArgumentExpander(Console& console, platform::FileSystem& fileSystem, NameList& sourceEcho,
                          ReadAction readSource)

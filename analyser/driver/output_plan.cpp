@@ -1,0 +1,77 @@
+#include "analyser/driver/output_plan.h"
+
+#include "analyser/hypertext/html_pages.h"
+#include "dbf/dbf_table.h"
+#include "platform/dos_path.h"
+
+namespace kav {
+
+namespace {
+
+constexpr const char* kOutputFile = "output file";
+constexpr const char* kHtmlOutputFile = "HTML-output file";
+constexpr const char* kRtfOutputFile = "RTF-output file";
+constexpr const char* kLogFile = "log file";
+
+// The pages besides the four report pages, written after them.
+constexpr const char* kFramePages[] = {"KAVINDEX.HTM", "KAVMAIN.HTM", "KAVFRAME.HTM", "KAVNAVIG.HTM", "KAVCONT.HTM"};
+
+// The help project lies in the current directory under the RTF file's base name.
+std::string helpProjectName(const std::string& rtfName) {
+  return platform::splitExtension(platform::splitDosPath(platform::foldSlashes(rtfName)).file).first + ".HPJ";
+}
+
+}  // namespace
+
+bool PlannedOutput::isLog() const { return kind == kLogFile; }
+
+void OutputPlan::add(const char* kind, std::string name) {
+  auto identity = platform::fileIdentity(name);
+  outputs_.push_back(PlannedOutput{kind, std::move(name), std::move(identity)});
+}
+
+OutputPlan::OutputPlan(const RunOptions& options, bool logOpen) {
+  // The output file, HTML and RTF names are compared also with -N.
+  add(kOutputFile, options.outputFileName);
+  if (options.HTML) {
+    for (const char* page : kHtmlReportPages) add(kHtmlOutputFile, page);
+    for (const char* page : kFramePages) add(kHtmlOutputFile, page);
+  }
+  if (options.RTF) add(kRtfOutputFile, options.rtfFileName);
+  if (options.RTF) add("help project file", helpProjectName(options.rtfFileName));
+  if (logOpen) add(kLogFile, kLogFileName);
+  if (options.e) {
+    add("text output file", "KAVITEMS.TXT");
+    add("text output file", "KAVFILES.TXT");
+  }
+  if (options.TAGS) add("TAGS file", options.tagsFileName);
+  if (options.RATIONAL) {
+    add("Rational Rose file", "KAV.PTL");
+    add("Rational Rose file", "KAV_FSM.PTL");
+  }
+  if (options.G) {
+    const std::string& base = options.databaseWriteBase;
+    for (const char* table : {"FS.DBF", "FD.DBF", "FE.DBF", "FF.DBF", "FX.CMD", "FX.SRC"})
+      add("database file", dbf::tableFileName(base, std::string(kDefaultDatabaseBase) + table, table));
+  }
+}
+
+std::optional<std::pair<const PlannedOutput*, const PlannedOutput*>> OutputPlan::firstClash() const {
+  for (std::size_t i = 0; i < outputs_.size(); ++i)
+    for (std::size_t j = i + 1; j < outputs_.size(); ++j) {
+      const auto& a = outputs_[i].identity;
+      const auto& b = outputs_[j].identity;
+      if (a && b && a->sameFileAs(*b)) return std::make_pair(&outputs_[i], &outputs_[j]);
+    }
+  return std::nullopt;
+}
+
+const PlannedOutput* OutputPlan::outputAt(std::string_view sourcePath) const {
+  auto source = platform::fileIdentity(sourcePath);
+  if (!source || !source->exists) return nullptr;
+  for (const PlannedOutput& output : outputs_)
+    if (output.identity && output.identity->sameFileAs(*source)) return &output;
+  return nullptr;
+}
+
+}  // namespace kav
