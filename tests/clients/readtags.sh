@@ -21,7 +21,7 @@ cp -R "$program"/. "$work"/
 cd "$work"
 sources="main.lsp util/strings.lsp util/later.lsp"
 # shellcheck disable=SC2086
-if ! "$kav" -N -TAGS -Eext -Dshort=long-name $sources </dev/null >kav.out 2>&1; then
+if ! "$kav" -N -TAGS -Eext -Dshort=long_name $sources </dev/null >kav.out 2>&1; then
   cat kav.out
   exit 1
 fi
@@ -55,7 +55,7 @@ LIST
 [ "$count" -ge 10 ] || fail "only $count definitions found in the sources"
 listed=$(readtags -t TAGS -l | wc -l)
 [ "$listed" -eq "$count" ] || fail "readtags lists $listed tags, the sources define $count functions"
-for name in ext short long-name undefined-function; do
+for name in ext short long_name undefined-function; do
   [ -z "$(readtags -t TAGS - "$name")" ] || fail "readtags finds $name, which is defined nowhere"
 done
 [ -z "$(readtags -t TAGS -D)" ] || fail "the TAGS file carries pseudo tags"
