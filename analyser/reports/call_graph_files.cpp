@@ -66,7 +66,60 @@ class DiagramWriter {
   }
   unsigned viewNumber(const ItemRecord& item) { return static_cast<unsigned>(state_.positionOf(&item) + 1); }
 
+  // The version object that opens both files.
+  void petalHead() {
+    print("(object Petal version %s)\n", kPetalVersion);
+    text("\n");
+  }
+  // One object per node, each with the list of its callees when it has any; the formats take
+  // the node's and the callee's name.
+  void nodeObjects(const char* nodeFormat, const char* listHead, const char* relationHead, const char* supplierFormat,
+                   const char* nodeEnd) {
+    forEachNode([&](const ItemRecord& node) {
+      print(nodeFormat, node.name.c_str());
+      const std::vector<const ItemRecord*>& callees = calleesOf(node);
+      if (!callees.empty()) {
+        text(listHead);
+        for (const ItemRecord* callee : callees) {
+          text(relationHead);
+          print(supplierFormat, callee->name.c_str());
+        }
+        text(")");
+      }
+      text(nodeEnd);
+    });
+  }
+  // The size and origin of the diagram, up to the head of its item list.
+  void diagramFrame() {
+    text("        zoom            100\n");
+    text("        max_height      28350\n");
+    text("        max_width       21600\n");
+    text("        origin_x        0\n");
+    text("        origin_y        0\n");
+    text("        items           (list diagram_item_list");
+  }
+  // One view per node: its head (a format taking the name and the view number), where it
+  // stands, its label (anchored in the state diagram) and its last line.
+  void nodeViews(const char* viewFormat, bool anchored, const char* viewEnd) {
+    forEachNode([&](const ItemRecord& node) {
+      print(viewFormat, node.name.c_str(), viewNumber(node));
+      viewPlace(node, anchored);
+      text(viewEnd);
+    });
+  }
+
  private:
+  void viewPlace(const ItemRecord& node, bool anchored) {
+    text("                location        (200, 200)\n");
+    text("                label           (object ItemLabel\n");
+    text("                    location    (200, 200)\n");
+    if (anchored) text("                    anchor_loc  1\n");
+    text("                    nlines      1\n");
+    text("                    max_width   480\n");
+    text("                    justify     0\n");
+    print("                    label       \"%s\")\n", node.name.c_str());
+  }
+
   ReportState& state_;
   Console& console_;
   platform::OutputFile file_;
@@ -79,45 +132,18 @@ class DiagramWriter {
 void writeClassDiagram(ReportState& state) {
   DiagramWriter diagram(state);
   if (!diagram.begin(kClassDiagramFile, "writing callgraph file %s for Rational Rose CLASS diagram\n")) return;
-  diagram.print("(object Petal version %s)\n", kPetalVersion);
-  diagram.text("\n");
+  diagram.petalHead();
   diagram.text("(object Class_Category \"Program\"\n");
   diagram.text("    exportControl       \"Public\"\n");
   diagram.text("    logical_models      (list unit_reference_list");
-  diagram.forEachNode([&diagram](const ItemRecord& node) {
-    diagram.print("\n        (object Class \"%s\"", node.name.c_str());
-    const std::vector<const ItemRecord*>& callees = diagram.calleesOf(node);
-    if (!callees.empty()) {
-      diagram.text("\n            used_nodes  (list uses_relationship_list");
-      for (const ItemRecord* callee : callees) {
-        diagram.text("\n                (object Uses_Relationship\n");
-        diagram.print("                    supplier    \"%s\")", callee->name.c_str());
-      }
-      diagram.text(")");
-    }
-    diagram.text(")");
-  });
+  diagram.nodeObjects("\n        (object Class \"%s\"", "\n            used_nodes  (list uses_relationship_list",
+                      "\n                (object Uses_Relationship\n", "                    supplier    \"%s\")", ")");
   diagram.text(")\n");
   diagram.text("    logical_presentations       (list unit_reference_list\n");
   diagram.text("        (object ClassDiagram \"Main\"\n");
   diagram.text("        title           \"Main\"\n");
-  diagram.text("        zoom            100\n");
-  diagram.text("        max_height      28350\n");
-  diagram.text("        max_width       21600\n");
-  diagram.text("        origin_x        0\n");
-  diagram.text("        origin_y        0\n");
-  diagram.text("        items           (list diagram_item_list");
-  diagram.forEachNode([&diagram](const ItemRecord& node) {
-    diagram.print("\n            (object ClassView \"Class\" \"%s\" @%u\n", node.name.c_str(), diagram.viewNumber(node));
-    diagram.text("                location        (200, 200)\n");
-    diagram.text("                label           (object ItemLabel\n");
-    diagram.text("                    location    (200, 200)\n");
-    diagram.text("                    nlines      1\n");
-    diagram.text("                    max_width   480\n");
-    diagram.text("                    justify     0\n");
-    diagram.print("                    label       \"%s\")\n", node.name.c_str());
-    diagram.text("                annotation      8)");
-  });
+  diagram.diagramFrame();
+  diagram.nodeViews("\n            (object ClassView \"Class\" \"%s\" @%u\n", false, "                annotation      8)");
   diagram.forEachNode([&diagram](const ItemRecord& node) {
     for (const ItemRecord* callee : diagram.calleesOf(node)) {
       diagram.text("\n            (object UsesView \"\"");
@@ -132,45 +158,18 @@ void writeClassDiagram(ReportState& state) {
 void writeStateDiagram(ReportState& state) {
   DiagramWriter diagram(state);
   if (!diagram.begin(kStateDiagramFile, "writing callgraph file %s for Rational Rose FSM diagram\n")) return;
-  diagram.print("(object Petal version %s)\n", kPetalVersion);
-  diagram.text("\n");
+  diagram.petalHead();
   diagram.text("(object Class \"CallGraph\"\n");
   diagram.text("    statemachine        (object State_Machine\n");
   diagram.text("        states          (list States");
-  diagram.forEachNode([&diagram](const ItemRecord& node) {
-    diagram.print("\n            (object State \"%s\"", node.name.c_str());
-    const std::vector<const ItemRecord*>& callees = diagram.calleesOf(node);
-    if (!callees.empty()) {
-      diagram.text("\n                transitions     (list transition_list");
-      for (const ItemRecord* callee : callees) {
-        diagram.text("\n                    (object State_Transition\n");
-        diagram.print("                        supplier        \"%s\")", callee->name.c_str());
-      }
-      diagram.text(")");
-    }
-    diagram.text("\n                type            \"Normal\")");
-  });
+  diagram.nodeObjects("\n            (object State \"%s\"", "\n                transitions     (list transition_list",
+                      "\n                    (object State_Transition\n", "                        supplier        \"%s\")",
+                      "\n                type            \"Normal\")");
   diagram.text("))\n");
   diagram.text("    statediagram        (object State_Diagram \"\"\n");
   diagram.text("        title           \"\"\n");
-  diagram.text("        zoom            100\n");
-  diagram.text("        max_height      28350\n");
-  diagram.text("        max_width       21600\n");
-  diagram.text("        origin_x        0\n");
-  diagram.text("        origin_y        0\n");
-  diagram.text("        items           (list diagram_item_list");
-  diagram.forEachNode([&diagram](const ItemRecord& node) {
-    diagram.print("\n            (object StateView \"%s\" @%u\n", node.name.c_str(), diagram.viewNumber(node));
-    diagram.text("                location        (200, 200)\n");
-    diagram.text("                label           (object ItemLabel\n");
-    diagram.text("                    location    (200, 200)\n");
-    diagram.text("                    anchor_loc  1\n");
-    diagram.text("                    nlines      1\n");
-    diagram.text("                    max_width   480\n");
-    diagram.text("                    justify     0\n");
-    diagram.print("                    label       \"%s\")\n", node.name.c_str());
-    diagram.text("                size            240)");
-  });
+  diagram.diagramFrame();
+  diagram.nodeViews("\n            (object StateView \"%s\" @%u\n", true, "                size            240)");
   diagram.forEachNode([&diagram](const ItemRecord& node) {
     for (const ItemRecord* callee : diagram.calleesOf(node)) {
       if (callee == &node) {
