@@ -1,6 +1,8 @@
 #include "analyser/driver/output_plan.h"
 
 #include "analyser/hypertext/html_pages.h"
+#include "analyser/reports/call_graph_files.h"
+#include "analyser/reports/text_lists.h"
 #include "dbf/dbf_table.h"
 #include "platform/dos_path.h"
 
@@ -41,13 +43,13 @@ OutputPlan::OutputPlan(const RunOptions& options, bool logOpen) {
   if (options.RTF) add("help project file", helpProjectName(options.rtfFileName));
   if (logOpen) add(kLogFile, kLogFileName);
   if (options.e) {
-    add("text output file", "KAVITEMS.TXT");
-    add("text output file", "KAVFILES.TXT");
+    add("text output file", kItemListFile);
+    add("text output file", kFileListFile);
   }
   if (options.TAGS) add("TAGS file", options.tagsFileName);
   if (options.RATIONAL) {
-    add("Rational Rose file", "KAV.PTL");
-    add("Rational Rose file", "KAV_FSM.PTL");
+    add("Rational Rose file", kClassDiagramFile);
+    add("Rational Rose file", kStateDiagramFile);
   }
   if (options.G) {
     const std::string& base = options.databaseWriteBase;

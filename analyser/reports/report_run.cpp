@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "analyser/reports/call_graph_files.h"
 #include "analyser/reports/call_tree.h"
 #include "analyser/reports/caller_member.h"
 #include "analyser/reports/critical_path.h"
 #include "analyser/reports/cross_reference.h"
 #include "analyser/reports/file_tables.h"
 #include "analyser/reports/summary.h"
+#include "analyser/reports/tags_file.h"
+#include "analyser/reports/text_lists.h"
 
 namespace kav {
 
@@ -165,6 +168,12 @@ void reportRun(ReportContext& context) {
     if (options.C) writeFileFunctionTables(state);
     flushAll(context);
   }
+
+  // The files for other programs, also with -N.
+  if (options.e) writeFormattedTextFiles(state);
+  if (options.RATIONAL) writeCallGraphFiles(state);
+  if (options.TAGS) writeTagsFile(state);
+  // The database of -G comes last, once all files are flushed.
 }
 
 }  // namespace kav

@@ -1,46 +1,33 @@
 #pragma once
-// A fresh folder as the current directory for the length of a test, with file bytes in and out.
+// A fresh host folder as the current directory for the length of a test, as a fixture.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
-#include "platform/dos_path.h"
+#include "tests/support/host_folder.h"
 
 namespace kav::testing {
-
-namespace fs = std::filesystem;
 
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kav-dbf-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(root_);
+    folder_.emplace();
+    root_ = folder_->root();
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
-  // The DOS path of a file in the folder.
-  std::string dos(const std::string& name) const { return "C:" + (root_ / name).string(); }
-  void writeBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(root_ / name, std::ios::binary) << bytes;
-    platform::forgetDirectory(root_.string());
-  }
-  std::string readBytes(const std::string& name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool exists(const std::string& name) const { return fs::exists(root_ / name); }
+  void TearDown() override { folder_.reset(); }
 
-  fs::path root_, previous_;
+  std::string dos(const std::string& name) const { return folder_->dos(name); }
+  void writeBytes(const std::string& name, const std::string& bytes) { folder_->write(name, bytes); }
+  std::string readBytes(const std::string& name) const { return folder_->read(name); }
+  bool exists(const std::string& name) const { return folder_->exists(name); }
+
+  std::filesystem::path root_;
+
+ private:
+  std::optional<HostFolder> folder_;
 };
 
 }  // namespace kav::testing

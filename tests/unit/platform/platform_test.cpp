@@ -12,6 +12,7 @@
 #include "platform/dos_path.h"
 #include "platform/question.h"
 #include "tests/support/fake_file_system.h"
+#include "tests/support/host_folder.h"
 #include "tests/support/scripted_keyboard.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
@@ -25,29 +26,12 @@ namespace {
 // A fresh host folder that is the current directory for the test.
 class HostFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kav-unit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(root_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    fs::create_directories((root_ / name).parent_path());
-    std::ofstream(root_ / name, std::ios::binary) << bytes;
-    platform::forgetDirectory((root_ / name).parent_path().string());
-  }
-  std::string read(const std::string& name) {
-    std::ifstream in(root_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string dos(const std::string& name) { return "C:" + root_.string() + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) { host_.write(name, bytes); }
+  std::string read(const std::string& name) { return host_.read(name); }
+  std::string dos(const std::string& name) { return host_.dos(name); }
 
-  fs::path root_, previous_;
+  kav::testing::HostFolder host_;
+  const fs::path& root_ = host_.root();
 };
 
 TEST_F(HostFolder, ExistingFileIsFoundWhateverTheCase) {

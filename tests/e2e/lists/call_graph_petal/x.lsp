@@ -1,0 +1,8 @@
+(defun f ()
+  (f)
+  (g))
+(defun g ()
+  (h) (h) (h)
+  (f))
+(defun h ()
+  (ext))

@@ -1,0 +1,2 @@
+(defun f ()
+  (short) (ext))

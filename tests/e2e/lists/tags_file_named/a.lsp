@@ -1,0 +1,4 @@
+(defun Main ()
+  (helper) (ext) (short))
+(defmacro helper (x)
+  x)

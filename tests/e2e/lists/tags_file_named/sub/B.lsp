@@ -1,0 +1,3 @@
+(defun helper () 2)
+(defun Zed ()
+  (Main))

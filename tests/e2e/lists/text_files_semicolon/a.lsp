@@ -1,0 +1,5 @@
+(defun main ()
+  ; start
+  (helper) (ext))
+(defun helper ()
+  (ext))

@@ -1,0 +1,2 @@
+(defun helper () 2)
+(defun zed ())
