@@ -151,6 +151,10 @@ bool Console::closeChecked(platform::OutputFile& file) {
   return false;
 }
 
+void Console::closeOrStop(platform::OutputFile& file) {
+  if (!closeChecked(file)) throw FatalStop{};
+}
+
 bool Console::OpenLog(bool append, bool screenToo) {
   if (log_.isOpen()) return true;
   if (!log_.open(kLogFileName, platform::StreamMode::Text, append)) {

@@ -42,6 +42,8 @@ class Console {
   bool diskFullReported() const { return diskFullReported_; }
   // Closes a file in the closing steps; a failure of its last writes is reported as disk full.
   bool closeChecked(platform::OutputFile& file);
+  // Closes a file whose writing is done while the run goes on; a failure is the disk-full stop.
+  void closeOrStop(platform::OutputFile& file);
 
   bool OpenLog(bool append, bool screenToo);
   bool logOpen() const { return log_.isOpen(); }

@@ -11,6 +11,8 @@
 #include "analyser/driver/run.h"
 #include "analyser/driver/source_arguments.h"
 #include "analyser/hypertext/html_pages.h"
+#include "analyser/hypertext/report_frames.h"
+#include "analyser/hypertext/rtf_topics.h"
 #include "analyser/reports/report_run.h"
 #include "analyser/reports/summary.h"
 #include "platform/banners.h"
@@ -125,6 +127,23 @@ void openOutputFiles(Run& run) {
   run.console.ProgressPrint("\n");
 }
 
+// The call tree page ended, the report pages closed and the navigation pages written; the RTF
+// document ended and closed, and its help project written. The report run's files tell how far
+// their frames stand.
+void finishHypertext(Run& run, OutputSet& outputs) {
+  ReportFrames frames(run.console, run.contextNumbers);
+  if (outputs.htmlPage(kCallTreePage)) {
+    frames.endCallTreePage(outputs);
+    for (platform::OutputFile& page : run.outputs.html) run.console.closeOrStop(page);
+    frames.pages().writeNavigationPages();
+  }
+  if (outputs.rtf) {
+    frames.endDocument(outputs, platform::kAnalyserName);
+    run.console.closeOrStop(run.outputs.rtf);
+    writeHelpProject(run.console, run.options.rtfFileName);
+  }
+}
+
 void writeOutputs(Run& run) {
   RunOutputs& outputs = run.outputs;
   if (!run.options.N) {
@@ -136,11 +155,10 @@ void writeOutputs(Run& run) {
   }
   ReportContext context = run.reportContext();
   reportRun(context);
-  for (platform::OutputFile& page : outputs.html) run.console.closeChecked(page);
-  run.console.closeChecked(outputs.rtf);
+  finishHypertext(run, context.outputs);
   if (!run.options.N) {
     WriteFileInformation(run, "functions", run.options.p);
-    run.console.closeChecked(outputs.output);
+    run.console.closeOrStop(outputs.output);
   }
   run.timer.addTo(Phase::Output);
 }

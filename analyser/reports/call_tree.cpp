@@ -35,7 +35,9 @@ ItemRecord& CallTreeWriter::entryAt(const ItemRecord& item, std::size_t index) c
 }
 
 void CallTreeWriter::writeHeading() {
-  if (heading_.write()) console_.ReportPrint(state_.context.outputs.plain, "%s", kRelatedOptions);
+  if (!heading_.write()) return;
+  console_.ReportPrint(state_.context.outputs.plain, "%s", kRelatedOptions);
+  state_.frames.beginCallTree(state_.context.outputs);
 }
 
 void CallTreeWriter::writeTree(ItemRecord& item) {
