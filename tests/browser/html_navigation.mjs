@@ -18,8 +18,8 @@ function skip(reason) {
   process.exit(SKIP);
 }
 
-const [kav, sources] = process.argv.slice(2);
-if (!kav || !sources) {
+const [kav, sources] = process.argv.slice(2).map((argument) => path.resolve(argument));
+if (process.argv.length < 4) {
   console.error('usage: node html_navigation.mjs <kav> <sources folder>');
   process.exit(2);
 }
