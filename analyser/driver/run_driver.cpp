@@ -120,7 +120,7 @@ void openOutputFiles(Run& run) {
   }
   if (run.items.itemCount() > 0 && options.RTF) {
     const std::string& rtfName = options.rtfFileName;
-    endUnlessOpened(run, outputs.rtf.open(rtfName, platform::StreamMode::Text), outputs.rtf,
+    endUnlessOpened(run, outputs.rtf.open(rtfName, platform::StreamMode::Text, false, kHypertextBuffer), outputs.rtf,
                     "\nerror opening RTF output file %s: %s", rtfName);
     run.console.ProgressPrint(", RTF-output file %s", rtfName.c_str());
   }

@@ -1,19 +1,33 @@
 #include "analyser/hypertext/escaping.h"
 
+#include <algorithm>
+#include <array>
+
 namespace kav {
 
 namespace {
 
-const char* specialCharacters(OutputFlavour flavour) {
+// The bytes each rendering escapes, as tables: names are many and nearly all need nothing.
+struct SpecialBytes {
+  std::array<bool, 256> html{};
+  std::array<bool, 256> rtf{};
+  constexpr SpecialBytes() {
+    for (unsigned char c : {'&', '<', '>'}) html[c] = true;
+    for (unsigned char c : {'\\', '{', '}'}) rtf[c] = true;
+  }
+};
+constexpr SpecialBytes kSpecialBytes;
+
+const std::array<bool, 256>* specialBytes(OutputFlavour flavour) {
   switch (flavour) {
     case OutputFlavour::Plain:
       break;
     case OutputFlavour::Html:
-      return "&<>";
+      return &kSpecialBytes.html;
     case OutputFlavour::Rtf:
-      return "\\{}";
+      return &kSpecialBytes.rtf;
   }
-  return "";
+  return nullptr;
 }
 
 void appendEscaped(std::string& buffer, OutputFlavour flavour, char c) {
@@ -38,18 +52,20 @@ void appendEscaped(std::string& buffer, OutputFlavour flavour, char c) {
 }  // namespace
 
 EscapedText::EscapedText(OutputFlavour flavour, const std::string& text) : text_(text) {
-  const char* special = specialCharacters(flavour);
-  std::size_t next = text.find_first_of(special);
-  if (*special == '\0' || next == std::string::npos) return;
+  const std::array<bool, 256>* special = specialBytes(flavour);
+  if (special == nullptr) return;
+  auto isSpecial = [special](char c) { return (*special)[static_cast<unsigned char>(c)]; };
+  auto first = std::find_if(text.begin(), text.end(), isSpecial);
+  if (first == text.end()) return;
   escaped_ = true;
   buffer_.reserve(text.size() + 16);
-  std::size_t done = 0;
-  for (; next != std::string::npos; next = text.find_first_of(special, done)) {
-    buffer_.append(text, done, next - done);
-    appendEscaped(buffer_, flavour, text[next]);
-    done = next + 1;
+  buffer_.assign(text.begin(), first);
+  for (auto c = first; c != text.end(); ++c) {
+    if (isSpecial(*c))
+      appendEscaped(buffer_, flavour, *c);
+    else
+      buffer_ += *c;
   }
-  buffer_.append(text, done, std::string::npos);
 }
 
 }  // namespace kav

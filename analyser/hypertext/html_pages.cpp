@@ -47,9 +47,9 @@ constexpr ReportPageFrame kReportPageFrames[kHtmlReportPageCount] = {
 }  // namespace
 
 bool openPage(platform::OutputFile& file, std::string_view name) {
-  if (file.open(name, platform::StreamMode::Text)) return true;
+  if (file.open(name, platform::StreamMode::Text, false, kHypertextBuffer)) return true;
   std::string_view shortened = name.empty() ? name : name.substr(0, name.size() - 1);
-  return file.open(shortened, platform::StreamMode::Text);
+  return file.open(shortened, platform::StreamMode::Text, false, kHypertextBuffer);
 }
 
 std::string prefixedPageName(const char* format) {

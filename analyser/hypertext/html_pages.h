@@ -18,6 +18,10 @@ inline constexpr int kHtmlReportPageCount = 4;
 inline constexpr const char* kHtmlReportPages[kHtmlReportPageCount] = {"KAV.HTM", "KAVNAMES.HTM", "KAVFILES.HTM",
                                                                       "KAVXREF.HTM"};
 
+// The HTML pages and the RTF file take many times the bytes of the output file: large buffers
+// keep their writes few.
+inline constexpr std::size_t kHypertextBuffer = 1 << 16;
+
 // Creates a page; when that fails, once more under the name without its last character. Links
 // keep naming the full name.
 bool openPage(platform::OutputFile& file, std::string_view name);

@@ -4,48 +4,23 @@
 
 namespace kav {
 
-namespace {
-
-constexpr const char* kRelationsShown = "  ...relations shown at (%u)";
-constexpr const char* kRecursiveCall = "  ...recursive call";
-
-}  // namespace
-
+// Each form in one format: its pieces stand side by side, the name in between.
 int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameForm form, const char* targetPage) {
   const EscapedText name(out.flavour, item.name);
   const unsigned number = item.definition->crossReference;
   platform::OutputFile* f = out.file;
-  int written = 0;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      written += console_.ReportPrint(f, "%s()", name.c_str());
-      break;
+      return console_.ReportPrint(f, "%s()", name.c_str());
     case OutputFlavour::Html:
-      if (form == NameForm::Anchor) {
-        written += console_.ReportPrint(f, "<A NAME=\"n%u\"><B>", number);
-        written += console_.ReportPrint(f, "%s", name.c_str());
-        written += console_.ReportPrint(f, "()</B>");
-        written += console_.ReportPrint(f, "</A>");
-      } else {
-        written += console_.ReportPrint(f, "<A HREF=\"%s#n%u\">", targetPage, number);
-        written += console_.ReportPrint(f, "%s", name.c_str());
-        written += console_.ReportPrint(f, "</A>");
-        written += console_.ReportPrint(f, "()");
-      }
-      break;
+      if (form == NameForm::Anchor) return console_.ReportPrint(f, "<A NAME=\"n%u\"><B>%s()</B></A>", number, name.c_str());
+      return console_.ReportPrint(f, "<A HREF=\"%s#n%u\">%s</A>()", targetPage, number, name.c_str());
     case OutputFlavour::Rtf:
-      if (form == NameForm::Anchor) {
-        written += console_.ReportPrint(f, "#{\\footnote %u}K{\\footnote %s}{\\b ", number, name.c_str());
-        written += console_.ReportPrint(f, "%s", name.c_str());
-        written += console_.ReportPrint(f, "()}");
-      } else {
-        written += console_.ReportPrint(f, "{\\uldb ");
-        written += console_.ReportPrint(f, "%s", name.c_str());
-        written += console_.ReportPrint(f, "}{\\v %u}{()}", number);
-      }
-      break;
+      if (form == NameForm::Anchor)
+        return console_.ReportPrint(f, "#{\\footnote %u}K{\\footnote %s}{\\b %s()}", number, name.c_str(), name.c_str());
+      return console_.ReportPrint(f, "{\\uldb %s}{\\v %u}{()}", name.c_str(), number);
   }
-  return written;
+  return 0;
 }
 
 void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
@@ -70,7 +45,7 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
       if (defined)
         console_.ReportPrint(f, " <%s%s, %u>", directory.c_str(), fileName.c_str(), line);
       else
-        console_.ReportPrint(f, " <?>");
+        console_.ReportText(f, " <?>");
       if (multiple) console_.ReportPrint(f, " <%u * defined>", count);
       break;
     case OutputFlavour::Html:
@@ -81,10 +56,10 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
                              directory.c_str(), fileName.c_str(), line);
         if (file) file->marks |= kHtmlLinkedMark;
       } else {
-        console_.ReportPrint(f, " &lt;?&gt;");
+        console_.ReportText(f, " &lt;?&gt;");
       }
       if (multiple) console_.ReportPrint(f, " &lt;%u * defined&gt;", count);
-      console_.ReportPrint(f, "</I>");
+      console_.ReportText(f, "</I>");
       break;
     case OutputFlavour::Rtf: {
       const unsigned long x = numbers_.x, x2 = numbers_.x2;
@@ -94,13 +69,9 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
                              line);
         if (file) file->marks |= kRtfLinkedMark;
       } else {
-        console_.ReportPrint(f, "{ <?>}");
+        console_.ReportText(f, "{ <?>}");
       }
-      if (multiple) {
-        console_.ReportPrint(f, "{");
-        console_.ReportPrint(f, " <%u * defined>", count);
-        console_.ReportPrint(f, "}");
-      }
+      if (multiple) console_.ReportPrint(f, "{ <%u * defined>}", count);
       break;
     }
   }
@@ -110,17 +81,13 @@ void ItemRows::writeRelationsShown(const Rendering& out, unsigned number) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      console_.ReportPrint(f, kRelationsShown, number);
+      console_.ReportPrint(f, "  ...relations shown at (%u)", number);
       break;
     case OutputFlavour::Html:
-      console_.ReportPrint(f, "<I>");
-      console_.ReportPrint(f, kRelationsShown, number);
-      console_.ReportPrint(f, "</I>");
+      console_.ReportPrint(f, "<I>  ...relations shown at (%u)</I>", number);
       break;
     case OutputFlavour::Rtf:
-      console_.ReportPrint(f, "{");
-      console_.ReportPrint(f, kRelationsShown, number);
-      console_.ReportPrint(f, "}");
+      console_.ReportPrint(f, "{  ...relations shown at (%u)}", number);
       break;
   }
 }
@@ -129,37 +96,30 @@ void ItemRows::writeRecursiveCall(const Rendering& out, unsigned number) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      console_.ReportPrint(f, "%s", kRecursiveCall);
-      console_.ReportPrint(f, " of (%u)", number);
+      console_.ReportPrint(f, "  ...recursive call of (%u)", number);
       break;
     case OutputFlavour::Html:
-      console_.ReportPrint(f, "<I>");
-      console_.ReportPrint(f, "%s", kRecursiveCall);
-      console_.ReportPrint(f, " of (%u)", number);
-      console_.ReportPrint(f, "</I>");
+      console_.ReportPrint(f, "<I>  ...recursive call of (%u)</I>", number);
       break;
     case OutputFlavour::Rtf:
-      console_.ReportPrint(f, "{");
-      console_.ReportPrint(f, "%s", kRecursiveCall);
-      console_.ReportPrint(f, "}");
-      console_.ReportPrint(f, "{ of (%u)}", number);
+      console_.ReportPrint(f, "{  ...recursive call}{ of (%u)}", number);
       break;
   }
 }
 
-void ItemRows::writeLineStart(const Rendering& out, const Indentation& indentation, int level, char vertical) {
+void ItemRows::writeLineStart(const Rendering& out, const LineStart& start) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      console_.ReportText(f, indentation.lineStart(level, vertical));
+      console_.ReportText(f, start.plain);
       break;
     case OutputFlavour::Html:
-      console_.ReportText(f, indentation.lineStart(level, '|'));
+      console_.ReportText(f, start.marked);
       break;
     case OutputFlavour::Rtf:
-      console_.ReportPrint(f, "{\n\\par}{");
-      console_.ReportText(f, indentation.lineStart(level, '|').substr(1));
-      console_.ReportPrint(f, "}");
+      console_.ReportText(f, "{\n\\par}{");
+      console_.ReportText(f, std::string_view(start.marked).substr(1));
+      console_.ReportText(f, "}");
       break;
   }
 }
@@ -171,16 +131,16 @@ void ItemRows::writeConnector(const Rendering& out, bool last, const CharacterSe
       console_.ReportPrint(f, "%c ", tree[last ? kBottomLeft : kTeeRight]);
       break;
     case OutputFlavour::Html:
-      console_.ReportPrint(f, "+ ");
+      console_.ReportText(f, "+ ");
       break;
     case OutputFlavour::Rtf:
-      console_.ReportPrint(f, "{+ }");
+      console_.ReportText(f, "{+ }");
       break;
   }
 }
 
 void ItemRows::writeTreeEnd(const Rendering& out) {
-  console_.ReportPrint(out.file, "%s", out.flavour == OutputFlavour::Rtf ? "{\n\\par}{\n\\par}" : "\n\n");
+  console_.ReportText(out.file, out.flavour == OutputFlavour::Rtf ? "{\n\\par}{\n\\par}" : "\n\n");
 }
 
 }  // namespace kav

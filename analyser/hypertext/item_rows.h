@@ -33,7 +33,7 @@ class ItemRows {
   // The call tree's pieces.
   void writeRelationsShown(const Rendering& out, unsigned number);
   void writeRecursiveCall(const Rendering& out, unsigned number);
-  void writeLineStart(const Rendering& out, const Indentation& indentation, int level, char vertical);
+  void writeLineStart(const Rendering& out, const LineStart& start);
   void writeConnector(const Rendering& out, bool last, const CharacterSet& tree);
   void writeTreeEnd(const Rendering& out);
 

@@ -14,12 +14,12 @@ void ItemRows::writeRelated(const Rendering& out, const ItemRecord& related, uns
       console_.ReportPrint(f, "      %s()  (%u) <%u%s>\n", related.name.c_str(), number, calls, mark);
       break;
     case OutputFlavour::Html:
-      console_.ReportPrint(f, "      ");
+      console_.ReportText(f, "      ");
       writeItemName(out, related, NameForm::Link, kHtmlReportPages[kCallTreePage]);
       console_.ReportPrint(f, "  (<A HREF=\"#x%u\">%u</A>) &lt;%u%s&gt;\n", number, number, calls, mark);
       break;
     case OutputFlavour::Rtf:
-      console_.ReportPrint(f, "{      }");
+      console_.ReportText(f, "{      }");
       writeItemName(out, related, NameForm::Link);
       console_.ReportPrint(f, "{  (}{\\uldb %u}{\\v %lu}{) <%u%s>}{\n\\par}", number,
                            static_cast<unsigned long>(numbers_.x) + number, calls, mark);
@@ -80,7 +80,7 @@ void ItemRows::writeShownAt(const Rendering& out, const ItemRecord& item) {
     case OutputFlavour::Plain:
       writeItemName(out, item, NameForm::Link);
       writeRelationsShown(out, number);
-      console_.ReportPrint(f, "\n");
+      console_.ReportText(f, "\n");
       break;
     case OutputFlavour::Html:
       writeItemName(out, item, NameForm::Link, kHtmlReportPages[kCallTreePage]);
@@ -95,7 +95,7 @@ void ItemRows::writeShownAt(const Rendering& out, const ItemRecord& item) {
 }
 
 void ItemRows::writeEntrySeparator(const Rendering& out) {
-  console_.ReportPrint(out.file, "%s", out.flavour == OutputFlavour::Rtf ? "{\n\\par}" : "\n");
+  console_.ReportText(out.file, out.flavour == OutputFlavour::Rtf ? "{\n\\par}" : "\n");
 }
 
 void ItemRows::writeNameIndexEntry(platform::OutputFile* page, const ItemRecord& item) {
@@ -152,7 +152,7 @@ void ItemRows::writeFileFunction(const Rendering& out, const ItemRecord& item) {
       writeItemName(out, item, NameForm::Link);
       console_.ReportPrint(f, "{  (}{\\uldb %u}{\\v %lu}{) %s}", number, static_cast<unsigned long>(numbers_.x) + number,
                            tag.c_str());
-      console_.ReportPrint(f, "{\n\\par}");
+      console_.ReportText(f, "{\n\\par}");
       break;
   }
 }
@@ -162,10 +162,10 @@ void ItemRows::writeFileEnd(const Rendering& out) {
     case OutputFlavour::Plain:
       break;
     case OutputFlavour::Html:
-      console_.ReportPrint(out.file, "\n");
+      console_.ReportText(out.file, "\n");
       break;
     case OutputFlavour::Rtf:
-      console_.ReportPrint(out.file, "{\n\\par}");
+      console_.ReportText(out.file, "{\n\\par}");
       break;
   }
 }

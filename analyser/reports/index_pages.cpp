@@ -1,6 +1,5 @@
 #include "analyser/reports/index_pages.h"
 
-#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -10,16 +9,6 @@ namespace {
 
 // The items that the name index and the index frame list, and whose files count as listed.
 bool isListed(const ItemRecord& item) { return item.definition->crossReference != 0 && !isPlaceholder(item); }
-
-// The listed items of each letter section, in the order of the array.
-std::array<std::vector<const ItemRecord*>, kLetterSections.size()> listedItemsBySection(ReportState& state) {
-  std::array<std::vector<const ItemRecord*>, kLetterSections.size()> sections;
-  for (const ItemRecord* item : state.items) {
-    state.pollKeyboard();
-    if (isListed(*item)) sections[kLetterSections.find(letterSectionOf(item->name))].push_back(item);
-  }
-  return sections;
-}
 
 // One walk for both renderings of the file index: the files of each letter section that
 // define, list or are linked to a function, each with the functions defined in it.
@@ -58,7 +47,7 @@ void writeFileIndex(ReportState& state, const Rendering& out) {
 void writeNameIndexPage(ReportState& state) {
   const Rendering out{OutputFlavour::Html, state.context.outputs.htmlPage(kNamesPage)};
   state.sortStandard();
-  const auto sections = listedItemsBySection(state);
+  const auto sections = itemsBySection(state, kLetterSections, isListed);
   state.frames.beginNameIndex(out);
   for (std::size_t s = 0; s < kLetterSections.size(); ++s) {
     state.frames.beginSection(out, kLetterSections[s]);
@@ -75,7 +64,7 @@ void writeIndexFramePage(ReportState& state) {
   platform::OutputFile page;
   if (!pages.openOwnPage(page, name)) return;
   pages.beginIndexFramePage(&page, name.c_str());
-  for (const auto& section : listedItemsBySection(state))
+  for (const auto& section : itemsBySection(state, kLetterSections, isListed))
     for (const ItemRecord* item : section) state.rows.writeIndexFrameEntry(&page, *item);
   pages.endIndexFramePage(&page);
   pages.closeOwnPage(page);
