@@ -140,7 +140,7 @@ void finishHypertext(Run& run, OutputSet& outputs) {
   if (outputs.rtf) {
     frames.endDocument(outputs, platform::kAnalyserName);
     run.console.closeOrStop(run.outputs.rtf);
-    writeHelpProject(run.console, run.options.rtfFileName);
+    writeHelpProject(run.console, run.options.rtfFileName, run.options.outputFileName);
   }
 }
 

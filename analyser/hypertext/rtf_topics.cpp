@@ -99,9 +99,18 @@ std::string HelpProjectNames::projectFile() const {
   return name.data();
 }
 
-void writeHelpProject(Console& console, std::string_view rtfFileName) {
+void writeHelpProject(Console& console, std::string_view rtfFileName, std::string_view outputFileName) {
   const HelpProjectNames names = helpProjectNames(rtfFileName);
   const std::string projectFile = names.projectFile();
+  const auto projectPath = platform::hostPath(projectFile);
+  if (projectPath && projectPath == platform::hostPath(rtfFileName)) {
+    console.ScreenPrint("error: identical names for RTF-output file and help project file\n");
+    return;
+  }
+  if (projectPath && projectPath == platform::hostPath(outputFileName)) {
+    console.ScreenPrint("error: identical names for output file and help project file\n");
+    return;
+  }
   platform::OutputFile project;
   if (!project.open(projectFile, platform::StreamMode::Text)) {
     console.ScreenPrint("\nerror opening output file %s: %s", projectFile.c_str(), project.errorText().c_str());

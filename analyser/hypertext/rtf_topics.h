@@ -61,7 +61,8 @@ struct HelpProjectNames {
 HelpProjectNames helpProjectNames(std::string_view rtfFileName);
 
 // Writes the help project for the RTF file once that is closed; a project that cannot be
-// created is reported, the RTF file stays as it is.
-void writeHelpProject(Console& console, std::string_view rtfFileName);
+// created is reported, the RTF file stays as it is. A project whose name is that of the RTF
+// file or of the output file (-RTFHELP.HPJ, -oKAV.HPJ) is not written: it would destroy them.
+void writeHelpProject(Console& console, std::string_view rtfFileName, std::string_view outputFileName);
 
 }  // namespace kav
