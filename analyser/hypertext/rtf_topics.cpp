@@ -26,38 +26,41 @@ void RtfTopics::beginDocument(platform::OutputFile* file) {
   console_.ReportPrint(file, "{\\fonttbl {\\f0\\fmodern Courier New;}{\\f1\\fswiss Arial;}}");
 }
 
-void RtfTopics::writeTopicBanner(platform::OutputFile* file) {
+// Below a topic's footnotes: the banner, the topic's title line, the jumps to the two other
+// table topics, and the line that keeps the heading together.
+void RtfTopics::writeTopicHeading(platform::OutputFile* file, const TopicHeading& heading) {
   console_.ReportPrint(file, "{\\b\\f1\\fs26 %s}{\n\\par}{\n\\par}", platform::kAnalyserBanner);
+  for (const char* line : heading.lines) console_.ReportText(file, line);
 }
 
 void RtfTopics::beginCallTreeTopic(platform::OutputFile* file) {
+  static constexpr TopicHeading kHeading{{"{\\b\\f1\\fs20 Calltree table\n\\par}",
+                                          "{\\b\\f1\\fs20 {\\uldb File table}{\\v RTFfileindex}\n\\par}",
+                                          "{\\b\\f1\\fs20 {\\uldb Cross reference table}{\\v RTFxrefindex}\n\\par}",
+                                          "{\n\\par\\keep}"}};
   console_.ReportPrint(file, "\n{\\pard ${\\footnote definition} #{\\footnote RTFcalltree} #{\\footnote 0}\n");
-  writeTopicBanner(file);
-  console_.ReportPrint(file, "{\\b\\f1\\fs20 Calltree table\n\\par}");
-  console_.ReportPrint(file, "{\\b\\f1\\fs20 {\\uldb File table}{\\v RTFfileindex}\n\\par}");
-  console_.ReportPrint(file, "{\\b\\f1\\fs20 {\\uldb Cross reference table}{\\v RTFxrefindex}\n\\par}");
-  console_.ReportPrint(file, "{\n\\par\\keep}");
+  writeTopicHeading(file, kHeading);
 }
 
 void RtfTopics::beginFileTableTopic(platform::OutputFile* file) {
+  static constexpr TopicHeading kHeading{{"{\\b\\f1\\fs20 File table\n\\par}",
+                                          "{\\b\\f1\\fs20 {\\uldb Calltree table}{\\v RTFcalltree}\n\\par}",
+                                          "{\\b\\f1\\fs20 {\\uldb Cross reference table}{\\v RTFxrefindex}\n\\par}",
+                                          "{\n\\par \\keep}"}};
   console_.ReportPrint(file, "\n{\\page\\pard ${\\footnote file} #{\\footnote RTFfileindex} #{\\footnote %lu}\n",
                        static_cast<unsigned long>(numbers_.x2));
-  writeTopicBanner(file);
-  console_.ReportPrint(file, "{\\b\\f1\\fs20 File table\n\\par}");
-  console_.ReportPrint(file, "{\\b\\f1\\fs20 {\\uldb Calltree table}{\\v RTFcalltree}\n\\par}");
-  console_.ReportPrint(file, "{\\b\\f1\\fs20 {\\uldb Cross reference table}{\\v RTFxrefindex}\n\\par}");
-  console_.ReportPrint(file, "{\n\\par \\keep}");
+  writeTopicHeading(file, kHeading);
 }
 
 void RtfTopics::beginCrossReferenceTopic(platform::OutputFile* file) {
+  static constexpr TopicHeading kHeading{{"{\\b\\f1\\fs20 Cross reference table\n\\par}",
+                                          "{\\b\\f1\\fs20 {\\uldb Calltree table}{\\v RTFcalltree}\n\\par}",
+                                          "{\\b\\f1\\fs20 {\\uldb File table}{\\v RTFfileindex}\n\\par}",
+                                          "{\n\\par \\keep}"}};
   console_.ReportPrint(file,
                        "\n{\\page\\pard ${\\footnote cross reference} #{\\footnote RTFxrefindex} #{\\footnote %lu}\n",
                        static_cast<unsigned long>(numbers_.x));
-  writeTopicBanner(file);
-  console_.ReportPrint(file, "{\\b\\f1\\fs20 Cross reference table\n\\par}");
-  console_.ReportPrint(file, "{\\b\\f1\\fs20 {\\uldb Calltree table}{\\v RTFcalltree}\n\\par}");
-  console_.ReportPrint(file, "{\\b\\f1\\fs20 {\\uldb File table}{\\v RTFfileindex}\n\\par}");
-  console_.ReportPrint(file, "{\n\\par \\keep}");
+  writeTopicHeading(file, kHeading);
 }
 
 void RtfTopics::endTopic(platform::OutputFile* file) {

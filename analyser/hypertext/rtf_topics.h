@@ -43,8 +43,10 @@ class RtfTopics {
   void endDocument(platform::OutputFile* file, const char* toolName);
 
  private:
-  // The banner line in large bold type, below a topic's footnotes.
-  void writeTopicBanner(platform::OutputFile* file);
+  struct TopicHeading {
+    const char* lines[4];
+  };
+  void writeTopicHeading(platform::OutputFile* file, const TopicHeading& heading);
 
   Console& console_;
   ContextNumbers numbers_;
