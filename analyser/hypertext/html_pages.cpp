@@ -91,7 +91,8 @@ void HtmlPages::writePageFooter(platform::OutputFile* file) {
 
 void HtmlPages::writeLetterBar(platform::OutputFile* file, const char* kindWord) {
   console_.ReportPrint(file, "<H2>%s index</H2>\n", kindWord);
-  for (char letter = 'A'; letter <= 'Z'; ++letter) console_.ReportPrint(file, "<A HREF=\"#%c\">%c</A>, ", letter, letter);
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    console_.ReportPrint(file, "<A HREF=\"#%c\">%c</A>, ", letter, letter);
   console_.ReportPrint(file, "<A HREF=\"#others\">others</A>\n");
 }
 

@@ -13,7 +13,8 @@ int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameFo
     case OutputFlavour::Plain:
       return console_.ReportPrint(f, "%s()", name.c_str());
     case OutputFlavour::Html:
-      if (form == NameForm::Anchor) return console_.ReportPrint(f, "<A NAME=\"n%u\"><B>%s()</B></A>", number, name.c_str());
+      if (form == NameForm::Anchor)
+        return console_.ReportPrint(f, "<A NAME=\"n%u\"><B>%s()</B></A>", number, name.c_str());
       return console_.ReportPrint(f, "<A HREF=\"%s#n%u\">%s</A>()", targetPage, number, name.c_str());
     case OutputFlavour::Rtf:
       if (form == NameForm::Anchor)

@@ -81,7 +81,8 @@ void countMembers(DefinitionRecord& definition) {
   std::sort(calls.begin(), calls.end());
   for (std::size_t group = 0; group < calls.size();) {
     std::size_t end = group + 1;
-    while (end < calls.size() && calls[end].first == calls[group].first) callees[calls[end++].second].memberCount = kCountedLater;
+    while (end < calls.size() && calls[end].first == calls[group].first)
+      callees[calls[end++].second].memberCount = kCountedLater;
     callees[calls[group].second].memberCount = static_cast<std::uint16_t>(end - group);
     group = end;
   }
