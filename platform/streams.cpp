@@ -92,8 +92,96 @@ int OutputFile::print(const char* format, ...) {
   return written;
 }
 
+namespace {
+
+char* writeDecimal(char* out, char* end, unsigned long value) {
+  char digits[24];
+  char* d = digits + sizeof digits;
+  do {
+    *--d = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  const std::size_t n = static_cast<std::size_t>(digits + sizeof digits - d);
+  if (n > static_cast<std::size_t>(end - out)) return nullptr;
+  std::memcpy(out, d, n);
+  return out + n;
+}
+
+// The rows of the reports take millions of formats made of text and plain %s, %u, %lu, %d, %ld,
+// %c and %%; these are written here without the set-up cost of vsnprintf, with the same result.
+// Anything else (flags, widths, precisions, other conversions), or a text that does not fit,
+// gives false, and the caller formats with vsnprintf.
+bool formatQuickly(char* buffer, std::size_t size, const char* format, va_list arguments, std::size_t& length) {
+  char* out = buffer;
+  char* const end = buffer + size;
+  for (const char* p = format; *p != '\0'; ++p) {
+    if (*p != '%') {
+      const char* run = std::strchr(p, '%');
+      if (run == nullptr) run = p + std::strlen(p);
+      const std::size_t n = static_cast<std::size_t>(run - p);
+      if (n > static_cast<std::size_t>(end - out)) return false;
+      std::memcpy(out, p, n);
+      out += n;
+      p = run - 1;
+      continue;
+    }
+    ++p;
+    const bool isLong = *p == 'l';
+    if (isLong) ++p;
+    switch (*p) {
+      case '%':
+        if (isLong || out == end) return false;
+        *out++ = '%';
+        break;
+      case 's': {
+        if (isLong) return false;
+        const char* text = va_arg(arguments, const char*);
+        if (text == nullptr) text = "(null)";
+        const std::size_t n = std::strlen(text);
+        if (n > static_cast<std::size_t>(end - out)) return false;
+        std::memcpy(out, text, n);
+        out += n;
+        break;
+      }
+      case 'c':
+        if (isLong || out == end) return false;
+        *out++ = static_cast<char>(va_arg(arguments, int));
+        break;
+      case 'u':
+        out = writeDecimal(out, end, isLong ? va_arg(arguments, unsigned long) : va_arg(arguments, unsigned));
+        if (out == nullptr) return false;
+        break;
+      case 'd': {
+        const long value = isLong ? va_arg(arguments, long) : va_arg(arguments, int);
+        if (value < 0) {
+          if (out == end) return false;
+          *out++ = '-';
+        }
+        out = writeDecimal(out, end, value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value));
+        if (out == nullptr) return false;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  length = static_cast<std::size_t>(out - buffer);
+  return true;
+}
+
+}  // namespace
+
 int OutputFile::printList(const char* format, va_list arguments) {
   char small[512];
+  std::size_t quick = 0;
+  va_list attempt;
+  va_copy(attempt, arguments);
+  const bool done = formatQuickly(small, sizeof small, format, attempt, quick);
+  va_end(attempt);
+  if (done) {
+    write(std::string_view(small, quick));
+    return static_cast<int>(quick);
+  }
   va_list copy;
   va_copy(copy, arguments);
   int length = std::vsnprintf(small, sizeof small, format, copy);

@@ -1,6 +1,7 @@
 #include "analyser/driver/output_plan.h"
 
 #include "analyser/hypertext/html_pages.h"
+#include "analyser/hypertext/rtf_topics.h"
 #include "analyser/reports/call_graph_files.h"
 #include "analyser/reports/text_lists.h"
 #include "dbf/dbf_table.h"
@@ -14,14 +15,6 @@ constexpr const char* kOutputFile = "output file";
 constexpr const char* kHtmlOutputFile = "HTML-output file";
 constexpr const char* kRtfOutputFile = "RTF-output file";
 constexpr const char* kLogFile = "log file";
-
-// The pages besides the four report pages, written after them.
-constexpr const char* kFramePages[] = {"KAVINDEX.HTM", "KAVMAIN.HTM", "KAVFRAME.HTM", "KAVNAVIG.HTM", "KAVCONT.HTM"};
-
-// The help project lies in the current directory under the RTF file's base name.
-std::string helpProjectName(const std::string& rtfName) {
-  return platform::splitExtension(platform::splitDosPath(platform::foldSlashes(rtfName)).file).first + ".HPJ";
-}
 
 }  // namespace
 
@@ -37,10 +30,11 @@ OutputPlan::OutputPlan(const RunOptions& options, bool logOpen) {
   add(kOutputFile, options.outputFileName);
   if (options.HTML) {
     for (const char* page : kHtmlReportPages) add(kHtmlOutputFile, page);
-    for (const char* page : kFramePages) add(kHtmlOutputFile, page);
+    add(kHtmlOutputFile, prefixedPageName(kIndexFramePageFormat));
+    for (const char* format : kNavigationPageFormats) add(kHtmlOutputFile, prefixedPageName(format));
   }
   if (options.RTF) add(kRtfOutputFile, options.rtfFileName);
-  if (options.RTF) add("help project file", helpProjectName(options.rtfFileName));
+  if (options.RTF) add("help project file", helpProjectNames(options.rtfFileName).projectFile());
   if (logOpen) add(kLogFile, kLogFileName);
   if (options.e) {
     add("text output file", kItemListFile);

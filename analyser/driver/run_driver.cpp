@@ -12,6 +12,8 @@
 #include "analyser/driver/run.h"
 #include "analyser/driver/source_arguments.h"
 #include "analyser/hypertext/html_pages.h"
+#include "analyser/hypertext/report_frames.h"
+#include "analyser/hypertext/rtf_topics.h"
 #include "analyser/reports/report_run.h"
 #include "analyser/reports/summary.h"
 #include "platform/banners.h"
@@ -143,11 +145,28 @@ void openOutputFiles(Run& run) {
   }
   if (run.items.itemCount() > 0 && options.RTF) {
     const std::string& rtfName = options.rtfFileName;
-    endUnlessOpened(run, outputs.rtf.open(rtfName, platform::StreamMode::Text), outputs.rtf,
+    endUnlessOpened(run, outputs.rtf.open(rtfName, platform::StreamMode::Text, false, kHypertextBuffer), outputs.rtf,
                     "\nerror opening RTF output file %s: %s", rtfName);
     run.console.ProgressPrint(", RTF-output file %s", rtfName.c_str());
   }
   run.console.ProgressPrint("\n");
+}
+
+// The call tree page ended, the report pages closed and the navigation pages written; the RTF
+// document ended and closed, and its help project written. The report run's files tell how far
+// their frames stand.
+void finishHypertext(Run& run, OutputSet& outputs) {
+  ReportFrames frames(run.console, run.contextNumbers);
+  if (outputs.htmlPage(kCallTreePage)) {
+    frames.endCallTreePage(outputs);
+    for (platform::OutputFile& page : run.outputs.html) run.console.CloseReportFile(page);
+    frames.pages().writeNavigationPages();
+  }
+  if (outputs.rtf) {
+    frames.endDocument(outputs, platform::kAnalyserName);
+    run.console.CloseReportFile(run.outputs.rtf);
+    writeHelpProject(run.console, run.options.rtfFileName);
+  }
 }
 
 void writeOutputs(Run& run) {
@@ -161,8 +180,7 @@ void writeOutputs(Run& run) {
   }
   ReportContext context = run.reportContext();
   reportRun(context);
-  for (platform::OutputFile& page : outputs.html) run.console.CloseReportFile(page);
-  run.console.CloseReportFile(outputs.rtf);
+  finishHypertext(run, context.outputs);
   if (!run.options.N) {
     WriteFileInformation(run, "functions", run.options.p);
     run.console.CloseReportFile(outputs.output);

@@ -1,7 +1,9 @@
 #pragma once
 // The rows of the reports in their three renderings, each row with its plain, HTML and RTF
 // literals side by side: the item name and attribute writers, the call tree's notes,
-// connectors and line starts, and the rows of the caller-member list.
+// connectors and line starts, the rows of the caller-member list, and the entries of the
+// index pages and the file table. Names and file names go through the escaping of their
+// rendering wherever they are written.
 
 #include <cstdint>
 
@@ -31,7 +33,7 @@ class ItemRows {
   // The call tree's pieces.
   void writeRelationsShown(const Rendering& out, unsigned number);
   void writeRecursiveCall(const Rendering& out, unsigned number);
-  void writeLineStart(const Rendering& out, const Indentation& indentation, int level, char vertical);
+  void writeLineStart(const Rendering& out, const LineStart& start);
   void writeConnector(const Rendering& out, bool last, const CharacterSet& tree);
   void writeTreeEnd(const Rendering& out);
 
@@ -43,6 +45,15 @@ class ItemRows {
   void writeOwnLine(const Rendering& out, const ItemRecord& item);
   void writeShownAt(const Rendering& out, const ItemRecord& item);
   void writeEntrySeparator(const Rendering& out);
+
+  // The HTML name index and index frame entries of a numbered item.
+  void writeNameIndexEntry(platform::OutputFile* page, const ItemRecord& item);
+  void writeIndexFrameEntry(platform::OutputFile* page, const ItemRecord& item);
+  // The file index page and the file table topic: a file's heading, each function defined in
+  // it, the end of its block.
+  void writeFileHeading(const Rendering& out, const SourceFileRecord& file);
+  void writeFileFunction(const Rendering& out, const ItemRecord& item);
+  void writeFileEnd(const Rendering& out);
 
  private:
   Console& console_;

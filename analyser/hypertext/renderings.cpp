@@ -1,6 +1,7 @@
 #include "analyser/hypertext/renderings.h"
 
 #include "analyser/analysis/item_tables.h"
+#include "platform/clock.h"
 
 namespace kav {
 
@@ -19,17 +20,21 @@ std::string statusTag(std::uint16_t status, OutputFlavour flavour) {
   return "<" + letters + ">";
 }
 
-std::string escapedName(const std::string& name) {
-  if (name == kPlaceholderName) return "&lt;possible error - check source&gt;";
-  std::string escaped;
-  escaped.reserve(name.size());
-  for (char c : name) {
-    if (c == '&')
-      escaped += "&amp;";
-    else
-      escaped += c;
+std::uint16_t linkedMarkOf(OutputFlavour flavour) {
+  switch (flavour) {
+    case OutputFlavour::Plain:
+      break;
+    case OutputFlavour::Html:
+      return kHtmlLinkedMark;
+    case OutputFlavour::Rtf:
+      return kRtfLinkedMark;
   }
-  return escaped;
+  return 0;
+}
+
+BuildDate buildDate() {
+  const std::tm fields = platform::calendarFields(platform::currentTime());
+  return BuildDate{fields.tm_mon + 1, fields.tm_mday, fields.tm_year};
 }
 
 }  // namespace kav

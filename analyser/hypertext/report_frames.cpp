@@ -1,6 +1,5 @@
 #include "analyser/hypertext/report_frames.h"
 
-#include "analyser/hypertext/html_pages.h"
 #include "platform/dos_path.h"
 
 namespace kav {
@@ -17,26 +16,81 @@ std::string_view sectionsOf(OutputFlavour flavour) {
 
 bool sectionHolds(char section, std::string_view name) { return section == kAllNames || letterSectionOf(name) == section; }
 
-void ReportFrames::beginCrossReference(const Rendering& out) {
-  if (out.flavour != OutputFlavour::Html) return;
-  console_.ReportPrint(out.file, "<HR>\nGo to <A HREF=\"%s#INDEX\">name index</A><BR>\n", kHtmlReportPages[kNamesPage]);
-  console_.ReportPrint(out.file, "Go to <A HREF=\"%s#INDEX\">calltree</A><BR>\n", kHtmlReportPages[kCallTreePage]);
-  console_.ReportPrint(out.file, "Go to <A HREF=\"%s#INDEX\">file index</A>\n", kHtmlReportPages[kFilesPage]);
+void ReportFrames::beginCallTree(OutputSet& outputs) {
+  FrameProgress& progress = outputs.progress;
+  if (outputs.htmlPage(kCallTreePage) && !progress.callTreePageBegun) {
+    pages_.beginCallTreePage(outputs.htmlPage(kCallTreePage));
+    progress.callTreePageBegun = true;
+  }
+  if (outputs.rtf && !progress.documentBegun) {
+    topics_.beginDocument(outputs.rtf);
+    topics_.beginCallTreeTopic(outputs.rtf);
+    progress.documentBegun = true;
+    progress.callTreeTopicOpen = true;
+  }
 }
 
+void ReportFrames::endCallTreeTopic(OutputSet& outputs) {
+  if (!outputs.rtf) return;
+  beginCallTree(outputs);
+  if (!outputs.progress.callTreeTopicOpen) return;
+  topics_.endTopic(outputs.rtf);
+  outputs.progress.callTreeTopicOpen = false;
+}
+
+void ReportFrames::endCallTreePage(OutputSet& outputs) {
+  if (!outputs.htmlPage(kCallTreePage)) return;
+  beginCallTree(outputs);
+  pages_.endCallTreePage(outputs.htmlPage(kCallTreePage));
+}
+
+void ReportFrames::endDocument(OutputSet& outputs, const char* toolName) {
+  if (!outputs.rtf) return;
+  endCallTreeTopic(outputs);
+  topics_.endDocument(outputs.rtf, toolName);
+}
+
+void ReportFrames::beginLetterPage(const Rendering& out, HtmlPage page) {
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      break;
+    case OutputFlavour::Html:
+      pages_.beginLetterPage(out.file, page);
+      break;
+    case OutputFlavour::Rtf:
+      if (page == kFilesPage) topics_.beginFileTableTopic(out.file);
+      if (page == kCrossReferencePage) topics_.beginCrossReferenceTopic(out.file);
+      break;
+  }
+}
+
+void ReportFrames::endLetterPage(const Rendering& out) {
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      break;
+    case OutputFlavour::Html:
+      pages_.writePageFooter(out.file);
+      break;
+    case OutputFlavour::Rtf:
+      topics_.endTopic(out.file);
+      break;
+  }
+}
+
+void ReportFrames::beginCrossReference(const Rendering& out) { beginLetterPage(out, kCrossReferencePage); }
+void ReportFrames::endCrossReference(const Rendering& out) { endLetterPage(out); }
+void ReportFrames::beginFileIndex(const Rendering& out) { beginLetterPage(out, kFilesPage); }
+void ReportFrames::endFileIndex(const Rendering& out) { endLetterPage(out); }
+void ReportFrames::beginNameIndex(const Rendering& out) { beginLetterPage(out, kNamesPage); }
+void ReportFrames::endNameIndex(const Rendering& out) { endLetterPage(out); }
+
+// RTF and plain text write no section headings.
 void ReportFrames::beginSection(const Rendering& out, char section) {
-  if (out.flavour != OutputFlavour::Html) return;
-  if (section == '0')
-    console_.ReportPrint(out.file, "<HR>\n<A NAME=\"others\"></A><H2>others</H2>\n<PRE>\n");
-  else
-    console_.ReportPrint(out.file, "<HR>\n<A NAME=\"%c\"></A><H2>%c</H2>\n<PRE>\n", section, section);
+  if (out.flavour == OutputFlavour::Html) pages_.beginLetterSection(out.file, section);
 }
 
 void ReportFrames::endSection(const Rendering& out, char) {
-  if (out.flavour != OutputFlavour::Html) return;
-  console_.ReportPrint(out.file, "</PRE>\nBack to <A HREF=\"#INDEX\">index</A>\n");
+  if (out.flavour == OutputFlavour::Html) pages_.endLetterSection(out.file);
 }
-
-void ReportFrames::endCrossReference(const Rendering&) {}
 
 }  // namespace kav

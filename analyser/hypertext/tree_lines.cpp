@@ -4,11 +4,16 @@ namespace kav {
 
 // Columns grow by three from level to level, so each level's bar stands at its own column.
 std::string Indentation::lineStart(int level, char vertical) const {
-  std::string line(1 + levels[level].column, ' ');
+  std::string line;
+  lineStartInto(line, level, vertical);
+  return line;
+}
+
+void Indentation::lineStartInto(std::string& line, int level, char vertical) const {
+  line.assign(1 + levels[level].column, ' ');
   line[0] = '\n';
   for (int k = 0; k < level; ++k)
     if (levels[k].more) line[1 + levels[k].column] = vertical;
-  return line;
 }
 
 std::string Indentation::spacer(int level, char vertical) const {

@@ -35,7 +35,9 @@ ItemRecord& CallTreeWriter::entryAt(const ItemRecord& item, std::size_t index) c
 }
 
 void CallTreeWriter::writeHeading() {
-  if (heading_.write()) console_.ReportPrint(state_.context.outputs.plain, "%s", kRelatedOptions);
+  if (!heading_.write()) return;
+  console_.ReportPrint(state_.context.outputs.plain, "%s", kRelatedOptions);
+  state_.frames.beginCallTree(state_.context.outputs);
 }
 
 void CallTreeWriter::writeTree(ItemRecord& item) {
@@ -70,9 +72,16 @@ void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
   }
 }
 
-void CallTreeWriter::writeLineStart() {
+// The bars of the levels above stay as they are while one level's entries are written (only the
+// expansion of a level changes its own flag), so each level builds its line start once.
+void CallTreeWriter::prepareLineStart() {
+  if (lineStarts_.size() <= static_cast<std::size_t>(level_)) lineStarts_.resize(level_ + 1);
   const char vertical = static_cast<char>(options_.treeCharacters[kVertical]);
-  for (const Rendering& out : renderings_) rows_.writeLineStart(out, indentation_, level_, vertical);
+  lineStarts_[level_].build(indentation_, level_, vertical, renderings_.size() > 1);
+}
+
+void CallTreeWriter::writeLineStart() {
+  for (const Rendering& out : renderings_) rows_.writeLineStart(out, lineStarts_[level_]);
 }
 
 bool CallTreeWriter::hasDefinedShownEntry(const ItemRecord& item) const {
@@ -84,6 +93,7 @@ bool CallTreeWriter::hasDefinedShownEntry(const ItemRecord& item) const {
 }
 
 void CallTreeWriter::expand(ItemRecord& item) {
+  prepareLineStart();
   const std::size_t count = entryCount(item);
   // Which entries are written, and which entries are the first to call their item.
   std::vector<char> shown(count), firstCall(count);

@@ -28,6 +28,7 @@ class CallTreeWriter {
   void writeHeading();
   void writeTree(ItemRecord& item);
   void expand(ItemRecord& item);
+  void prepareLineStart();
   void writeLineStart();
   // A function met for the first time: numbered, then its anchor and attributes.
   void writeDefiningAppearance(ItemRecord& item);
@@ -40,6 +41,7 @@ class CallTreeWriter {
   const bool reverse_;
   std::vector<Rendering> renderings_;
   Indentation indentation_;
+  std::vector<LineStart> lineStarts_;  // by level
   int level_ = 0;
   std::vector<ItemRecord*> path_;
   std::unordered_set<const ItemRecord*> onPath_;

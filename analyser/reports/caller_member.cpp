@@ -1,6 +1,8 @@
 #include "analyser/reports/caller_member.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kav {
 
@@ -20,7 +22,6 @@ class CallerMemberWriter {
   void write();
 
  private:
-  void writeSection(char section);
   void writeEntry(ItemRecord& item);
 
   ReportState& state_;
@@ -35,19 +36,16 @@ void CallerMemberWriter::write() {
   else
     state_.sortStandard();
   state_.clearMarks();
+  const std::string_view sections = sectionsOf(out_.flavour);
+  const auto bySection =
+      itemsBySection(state_, sections, [](const ItemRecord& item) { return item.definition->crossReference != 0; });
   state_.frames.beginCrossReference(out_);
-  for (char section : sectionsOf(out_.flavour)) writeSection(section);
-  state_.frames.endCrossReference(out_);
-}
-
-void CallerMemberWriter::writeSection(char section) {
-  state_.frames.beginSection(out_, section);
-  for (ItemRecord* item : state_.items) {
-    state_.pollKeyboard();
-    if (item->definition->crossReference == 0 || !sectionHolds(section, item->name)) continue;
-    writeEntry(*item);
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    state_.frames.beginSection(out_, sections[s]);
+    for (ItemRecord* item : bySection[s]) writeEntry(*item);
+    state_.frames.endSection(out_, sections[s]);
   }
-  state_.frames.endSection(out_, section);
+  state_.frames.endCrossReference(out_);
 }
 
 void CallerMemberWriter::writeEntry(ItemRecord& item) {
@@ -76,15 +74,17 @@ void CallerMemberWriter::writeEntry(ItemRecord& item) {
 void countMembers(DefinitionRecord& definition) {
   std::vector<ElementRecord>& callees = definition.callees;
   if (callees.empty() || callees.front().memberCount != 0) return;
-  std::unordered_map<const ItemRecord*, std::size_t> firstCall;
-  for (std::size_t i = 0; i < callees.size(); ++i) {
-    auto [found, isFirst] = firstCall.emplace(callees[i].called, i);
-    if (isFirst) {
-      callees[i].memberCount = 1;
-    } else {
-      ++callees[found->second].memberCount;
-      callees[i].memberCount = kCountedLater;
-    }
+  // The elements grouped by the item they call, each group in body order.
+  std::vector<std::pair<const ItemRecord*, std::size_t>> calls;
+  calls.reserve(callees.size());
+  for (std::size_t i = 0; i < callees.size(); ++i) calls.emplace_back(callees[i].called, i);
+  std::sort(calls.begin(), calls.end());
+  for (std::size_t group = 0; group < calls.size();) {
+    std::size_t end = group + 1;
+    while (end < calls.size() && calls[end].first == calls[group].first)
+      callees[calls[end++].second].memberCount = kCountedLater;
+    callees[calls[group].second].memberCount = static_cast<std::uint16_t>(end - group);
+    group = end;
   }
   for (const ElementRecord& element : callees)
     if (element.memberCount != kCountedLater)

@@ -9,6 +9,7 @@
 #include "analyser/reports/critical_path.h"
 #include "analyser/reports/cross_reference.h"
 #include "analyser/reports/file_tables.h"
+#include "analyser/reports/index_pages.h"
 #include "analyser/reports/summary.h"
 #include "analyser/reports/tags_file.h"
 #include "analyser/reports/text_lists.h"
@@ -156,9 +157,17 @@ void reportRun(ReportContext& context) {
     context.console.ReportPrint(outputs.plain, "\n");
     flushAll(context);
 
-    if (outputs.rtf) writeCallerMemberList(state, {OutputFlavour::Rtf, outputs.rtf});
-    if (outputs.htmlPage(kCrossReferencePage))
+    if (outputs.rtf) {
+      state.frames.endCallTreeTopic(context.outputs);
+      writeFileTableTopic(state);
+      writeCallerMemberList(state, {OutputFlavour::Rtf, outputs.rtf});
+    }
+    if (outputs.htmlPage(kCallTreePage)) {
+      writeNameIndexPage(state);
+      writeIndexFramePage(state);
+      writeFileIndexPage(state);
       writeCallerMemberList(state, {OutputFlavour::Html, outputs.htmlPage(kCrossReferencePage)});
+    }
     if (!options.f) writeSummary(state);
     if (!options.f && options.c) writeCallStatistics(state);
     if (options.Z) writeCallerMemberList(state, {OutputFlavour::Plain, outputs.plain});

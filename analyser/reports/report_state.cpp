@@ -39,6 +39,8 @@ void ReportState::numberItem(ItemRecord& item) {
 }
 
 void ReportState::sortStandard() {
+  // Most reports find the array in this order already; a stable sort would keep it as it is.
+  if (std::is_sorted(items.begin(), items.end(), standardOrderLess)) return;
   positionsValid_ = false;
   std::stable_sort(items.begin(), items.end(), standardOrderLess);
 }

@@ -52,6 +52,23 @@ bool standardOrderLess(const ItemRecord* a, const ItemRecord* b);
 int compareFoldedNames(const std::string& a, const std::string& b);
 bool isPlaceholder(const ItemRecord& item);
 
+// The items of each of the sections (letter sections, or the one section of plain text) that
+// pass a test, each section in the order of the array; the keyboard is polled once per item.
+template <typename Test>
+std::vector<std::vector<ItemRecord*>> itemsBySection(ReportState& state, std::string_view sections, Test test) {
+  std::vector<std::vector<ItemRecord*>> bySection(sections.size());
+  for (ItemRecord* item : state.items) {
+    state.pollKeyboard();
+    if (!test(*item)) continue;
+    for (std::size_t s = 0; s < sections.size(); ++s)
+      if (sectionHolds(sections[s], item->name)) {
+        bySection[s].push_back(item);
+        break;
+      }
+  }
+  return bySection;
+}
+
 template <typename Key>
 void ReportState::sortBy(Key key) {
   positionsValid_ = false;

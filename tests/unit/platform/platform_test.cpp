@@ -142,6 +142,31 @@ TEST_F(HostFolder, ReadingRefusesDirectoriesAndDevices) {
   EXPECT_EQ(in.errorText(), "No such file or directory\n");
 }
 
+TEST_F(HostFolder, FormatsWriteWhatSnprintfWrites) {
+  // The plain conversions take a quick path of their own; flags, widths, precisions and long
+  // texts go through vsnprintf. Both must give the same bytes.
+  const std::string longText(700, 'x');
+  platform::OutputFile out;
+  ASSERT_TRUE(out.open("F.BIN", platform::StreamMode::Bytes));
+  std::string expected;
+  char buffer[2048];
+  auto both = [&](auto... arguments) {
+    const int written = out.print(arguments...);
+    const int length = std::snprintf(buffer, sizeof buffer, arguments...);
+    EXPECT_EQ(written, length);
+    expected.append(buffer, static_cast<std::size_t>(length));
+  };
+  both("plain text");
+  both("%s|%u|%lu|%d|%ld|%c|%%", "name", 4294967295u, 4294967296ul, -2147483647 - 1, -5l, 'q');
+  both("<A HREF=\"%s#n%u\">%s</A>()", "KAV.HTM", 0u, "a&amp;b");
+  both("%d %d %u", 0, 7, 0u);
+  both("%s", longText.c_str());
+  both("%5u|%-5u|%02d|%.3s|%5.3lf|%-20s|%3ld|%02x", 7u, 8u, 3, "abcdef", 0.5, "left", 12l, 255u);
+  both("%s and %4u", "mixed", 12u);
+  ASSERT_TRUE(out.close());
+  EXPECT_EQ(read("F.BIN"), expected);
+}
+
 TEST(Streams, WriteErrorIsKept) {
   platform::OutputFile out;
   ASSERT_TRUE(out.open("/dev/full", platform::StreamMode::Text, false, 4));

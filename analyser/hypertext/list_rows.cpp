@@ -1,0 +1,173 @@
+// The rows of the lists: the caller-member list, the index pages and the file table.
+
+#include "analyser/hypertext/escaping.h"
+#include "analyser/hypertext/item_rows.h"
+
+namespace kav {
+
+void ItemRows::writeRelated(const Rendering& out, const ItemRecord& related, unsigned calls, bool recursion) {
+  const unsigned number = related.definition->crossReference;
+  const char* mark = recursion ? ", recursion" : "";
+  platform::OutputFile* f = out.file;
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      console_.ReportPrint(f, "      %s()  (%u) <%u%s>\n", related.name.c_str(), number, calls, mark);
+      break;
+    case OutputFlavour::Html:
+      console_.ReportText(f, "      ");
+      writeItemName(out, related, NameForm::Link, kHtmlReportPages[kCallTreePage]);
+      console_.ReportPrint(f, "  (<A HREF=\"#x%u\">%u</A>) &lt;%u%s&gt;\n", number, number, calls, mark);
+      break;
+    case OutputFlavour::Rtf:
+      console_.ReportText(f, "{      }");
+      writeItemName(out, related, NameForm::Link);
+      console_.ReportPrint(f, "{  (}{\\uldb %u}{\\v %lu}{) <%u%s>}{\n\\par}", number,
+                           static_cast<unsigned long>(numbers_.x) + number, calls, mark);
+      break;
+  }
+}
+
+void ItemRows::writeNoRelated(const Rendering& out, const char* what) {
+  platform::OutputFile* f = out.file;
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      console_.ReportPrint(f, "      <no %s>\n", what);
+      break;
+    case OutputFlavour::Html:
+      console_.ReportPrint(f, "      &lt;no %s&gt;\n", what);
+      break;
+    case OutputFlavour::Rtf:
+      console_.ReportPrint(f, "{      <no %s>}{\n\\par}", what);
+      break;
+  }
+}
+
+void ItemRows::writeOwnLine(const Rendering& out, const ItemRecord& item) {
+  const DefinitionRecord& definition = *item.definition;
+  const unsigned number = definition.crossReference;
+  const SourceFileRecord& file = *definition.file;
+  const unsigned line = definition.line, callsTo = definition.callsTo, memberCalls = definition.memberCalls;
+  const std::string tag = statusTag(item.status, out.flavour);
+  const EscapedText directory(out.flavour, file.directory), fileName(out.flavour, file.name);
+  platform::OutputFile* f = out.file;
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      console_.ReportPrint(f, "%s()  (%u) %s <%s%s, %u> <%u calls to, %u calls from>\n", item.name.c_str(), number,
+                           tag.c_str(), directory.c_str(), fileName.c_str(), line, callsTo, memberCalls);
+      break;
+    case OutputFlavour::Html:
+      writeItemName(out, item, NameForm::Link, kHtmlReportPages[kCallTreePage]);
+      console_.ReportPrint(f,
+                           "<A NAME=\"x%u\">  (%u) %s &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt; &lt;%u calls to, %u calls from&gt;\n",
+                           number, number, tag.c_str(), kHtmlReportPages[kFilesPage], static_cast<unsigned>(file.number),
+                           directory.c_str(), fileName.c_str(), line, callsTo, memberCalls);
+      break;
+    case OutputFlavour::Rtf:
+      writeItemName(out, item, NameForm::Link);
+      console_.ReportPrint(f,
+                           "#{\\footnote %lu}{   (%u) %s <}{\\uldb %s%s}{\\v %lu}{, %u> <%u calls to, %u calls from>}{\n\\par}",
+                           static_cast<unsigned long>(numbers_.x) + number, number, tag.c_str(), directory.c_str(),
+                           fileName.c_str(), static_cast<unsigned long>(numbers_.x2) + file.number, line, callsTo,
+                           memberCalls);
+      break;
+  }
+}
+
+void ItemRows::writeShownAt(const Rendering& out, const ItemRecord& item) {
+  const unsigned number = item.definition->crossReference;
+  platform::OutputFile* f = out.file;
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      writeItemName(out, item, NameForm::Link);
+      writeRelationsShown(out, number);
+      console_.ReportText(f, "\n");
+      break;
+    case OutputFlavour::Html:
+      writeItemName(out, item, NameForm::Link, kHtmlReportPages[kCallTreePage]);
+      console_.ReportPrint(f, "<I>  ...relations shown at (<A HREF=\"#x%u\">%u</A>)</I>\n", number, number);
+      break;
+    case OutputFlavour::Rtf:
+      writeItemName(out, item, NameForm::Link);
+      console_.ReportPrint(f, "{  ...relations shown at (}{\\uldb %u}{\\v %lu}{)}{\n\\par}", number,
+                           static_cast<unsigned long>(numbers_.x) + number);
+      break;
+  }
+}
+
+void ItemRows::writeEntrySeparator(const Rendering& out) {
+  console_.ReportText(out.file, out.flavour == OutputFlavour::Rtf ? "{\n\\par}" : "\n");
+}
+
+void ItemRows::writeNameIndexEntry(platform::OutputFile* page, const ItemRecord& item) {
+  const Rendering out{OutputFlavour::Html, page};
+  const DefinitionRecord& definition = *item.definition;
+  const SourceFileRecord& file = *definition.file;
+  const unsigned number = definition.crossReference;
+  const std::string tag = statusTag(item.status, OutputFlavour::Html);
+  const EscapedText directory(OutputFlavour::Html, file.directory), fileName(OutputFlavour::Html, file.name);
+  writeItemName(out, item, NameForm::Link, kHtmlReportPages[kCallTreePage]);
+  console_.ReportPrint(page, "  (<A HREF=\"%s#x%u\">%u</A>) %s &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt;\n",
+                       kHtmlReportPages[kCrossReferencePage], number, number, tag.c_str(), kHtmlReportPages[kFilesPage],
+                       static_cast<unsigned>(file.number), directory.c_str(), fileName.c_str(),
+                       static_cast<unsigned>(definition.line));
+}
+
+void ItemRows::writeIndexFrameEntry(platform::OutputFile* page, const ItemRecord& item) {
+  const EscapedText name(OutputFlavour::Html, item.name);
+  console_.ReportPrint(page, "<A HREF=\"%s#n%u\">%s</A>\n", kHtmlReportPages[kCallTreePage],
+                       static_cast<unsigned>(item.definition->crossReference), name.c_str());
+}
+
+void ItemRows::writeFileHeading(const Rendering& out, const SourceFileRecord& file) {
+  const EscapedText directory(out.flavour, file.directory), fileName(out.flavour, file.name);
+  platform::OutputFile* f = out.file;
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      break;
+    case OutputFlavour::Html:
+      console_.ReportPrint(f, "<A NAME=\"f%u\"><H3>%s%s</H3></A>\n", static_cast<unsigned>(file.number), directory.c_str(),
+                           fileName.c_str());
+      break;
+    case OutputFlavour::Rtf:
+      console_.ReportPrint(f, "#{\\footnote %lu}K{\\footnote %s}{\\b %s%s}{\n\\par}",
+                           static_cast<unsigned long>(numbers_.x2) + file.number, fileName.c_str(), directory.c_str(),
+                           fileName.c_str());
+      break;
+  }
+}
+
+void ItemRows::writeFileFunction(const Rendering& out, const ItemRecord& item) {
+  const unsigned number = item.definition->crossReference;
+  const std::string tag = statusTag(item.status, out.flavour);
+  platform::OutputFile* f = out.file;
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      break;
+    case OutputFlavour::Html:
+      writeItemName(out, item, NameForm::Link, kHtmlReportPages[kCallTreePage]);
+      console_.ReportPrint(f, "  (<A HREF=\"%s#x%u\">%u</A>) %s\n", kHtmlReportPages[kCrossReferencePage], number, number,
+                           tag.c_str());
+      break;
+    case OutputFlavour::Rtf:
+      writeItemName(out, item, NameForm::Link);
+      console_.ReportPrint(f, "{  (}{\\uldb %u}{\\v %lu}{) %s}", number, static_cast<unsigned long>(numbers_.x) + number,
+                           tag.c_str());
+      console_.ReportText(f, "{\n\\par}");
+      break;
+  }
+}
+
+void ItemRows::writeFileEnd(const Rendering& out) {
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      break;
+    case OutputFlavour::Html:
+      console_.ReportText(out.file, "\n");
+      break;
+    case OutputFlavour::Rtf:
+      console_.ReportText(out.file, "{\n\\par}");
+      break;
+  }
+}
+
+}  // namespace kav

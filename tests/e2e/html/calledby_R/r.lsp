@@ -1,0 +1,5 @@
+(defun f ()
+  (g))
+(defun g ()
+  (h))
+(defun h () nil)
