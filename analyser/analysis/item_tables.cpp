@@ -156,8 +156,14 @@ std::vector<DefinitionRecord*> ItemTables::liveDefinitions() const {
   return live;
 }
 
+ItemRecord* ItemTables::findBareName(std::string_view bare) const {
+  auto found = bareNames_.find(bare);
+  return found == bareNames_.end() ? nullptr : found->second;
+}
+
 void ItemTables::releaseTables() {
   firstByName_.clear();
+  bareNames_.clear();
   for (auto& chain : buckets_) chain.clear();
   items_.clear();
   definitions_.clear();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analyser/analysis/name_index.h"
@@ -100,6 +101,12 @@ class ItemTables {
   void addCallerLink(ItemRecord& called, ItemRecord& caller);
   void releaseTables();
 
+  // -XMODERN LISP: a name without its package prefix calls the first item defined with that
+  // prefix, where the bare name names no item itself.
+  void addBareName(std::string_view bare, ItemRecord& item) { bareNames_.try_emplace(std::string(bare), &item); }
+  ItemRecord* findBareName(std::string_view bare) const;
+  bool hasBareNames() const { return !bareNames_.empty(); }
+
   // Redefinitions: the further sites, the counts and the warning.
   void recordRedefinition(ItemRecord& item, SourceSite site);
   // Whether the site was listed already; otherwise it is appended.
@@ -123,6 +130,11 @@ class ItemTables {
   std::array<std::vector<ItemRecord*>, kBucketCount> buckets_;
   // The first item of each name, which is what a walk of its bucket chain finds first.
   NameIndex<ItemRecord> firstByName_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, ItemRecord*, NameHash, std::equal_to<>> bareNames_;
   std::uint16_t multiplyDefinedItems_ = 0;
 };
 

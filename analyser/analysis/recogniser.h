@@ -6,21 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "analyser/analysis/dialect.h"
 #include "analyser/analysis/item_tables.h"
 #include "analyser/analysis/scanner.h"
 
 namespace kav {
-
-// The keywords and switches that make LISP and SCHEME differ.
-struct Dialect {
-  bool scheme = false;
-  bool defmacro = false;  // SCHEME: defmacro is a keyword too
-  bool lambda = false;    // lambda forms in bodies become functions of their own
-
-  static Dialect from(const RunOptions& options) { return {options.XSCHEME, options.defmacro, options.XLAMBDA}; }
-  // The status a keyword gives, or 0 for no keyword.
-  std::uint16_t keywordStatus(std::string_view token) const;
-};
 
 class Recogniser {
  public:
@@ -40,11 +30,18 @@ class Recogniser {
 
   void passOne();
   void passTwo();
+  // -XMODERN: definitions at the head of any list that is not data, at any depth.
+  void modernPassOne();
+  void modernPassTwo();
   Name readName();
   bool skipToTopLevel();
+  void declareDefinition(const std::string& name, std::uint16_t status);
   bool definedHere(const ItemRecord& item) const;
   SourceSite here() const { return SourceSite{&file_, scanner_.line()}; }
-  void parseBody(ItemRecord& item);
+  // False when the file ended inside the body.
+  bool parseBody(ItemRecord& item);
+  bool opensInnerDefinition(std::string_view token) const;
+  ItemRecord* calledItem(std::string_view token, ItemRecord* openingItem, ItemRecord* closingItem) const;
 
   Scanner& scanner_;
   ItemTables& items_;

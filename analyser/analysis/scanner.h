@@ -2,12 +2,16 @@
 // The lexical scanner: characters with the illegal-byte rules, tokens, comments, strings and
 // quoted data skipped, parenthesis depth, lines and comment bytes counted.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "analyser/analysis/byte_classes.h"
+#include "analyser/analysis/dialect.h"
 #include "analyser/core/console.h"
 #include "analyser/core/run_options.h"
 #include "analyser/core/source_file_record.h"
@@ -77,7 +81,7 @@ class Scanner {
   void unreadChar(int c);
 
   // 1, or -1 at the end of the file or when the scan must stop.
-  int nextToken();
+  int nextToken() { return dialect_.modern ? nextModernToken() : nextClassicToken(); }
   int nextSignificantToken();
   int nextUnquotedToken();
 
@@ -89,8 +93,18 @@ class Scanner {
   // Bytes taken from the source, the one held back by unreadChar included.
   std::uint64_t filePosition() const { return consumedBefore_ + static_cast<std::uint64_t>(next_ - buffer_.get()); }
   bool firstScan() const { return firstScan_; }
+  const Dialect& dialect() const { return dialect_; }
+  // -XMODERN: whether the last unquoted token was the first element of a list.
+  bool atListHead() const { return head_; }
+  // -XMODERN: the line where the outermost list still open began.
+  std::uint32_t oldestOpenLine() const { return openLists_.empty() ? 0 : openLists_.front().line; }
 
  private:
+  struct OpenList {
+    std::uint32_t line;
+    char opener;  // "(" or "["
+  };
+
   int nextByte() {
     if (next_ == end_ && !refill()) return kEndMark;
     return *next_++;
@@ -99,15 +113,72 @@ class Scanner {
   int readCharChecked();
   void store(int c);
   int endOfFileToken();
+  int unterminatedComment(std::uint32_t startLine);
   int skipBlockComment();
   bool skipString();
+  int stringToken();
+  int punctuationToken(int c);
   void readSymbol(int first);
+
+  // Blanks and a line comment: the first character after them.
+  int readPastBlanksAndComment() {
+    int c;
+    do {
+      if (!hasPushedBack_)
+        while (next_ < end_ && (*next_ == ' ' || *next_ == '\t')) ++next_;
+      c = readChar();
+    } while (c != kEndMark && c != '\n' && isBlankByte(c));
+    if (c == ';') {
+      ++commentBytes_;
+      for (;;) {
+        if (!hasPushedBack_) {
+          unsigned char* run = next_;
+          while (run < end_ && kPassedOnBytes[*run] && *run != '\n') ++run;
+          commentBytes_ += static_cast<std::uint32_t>(run - next_);
+          next_ = run;
+        }
+        c = readChar();
+        if (c == '\n' || c == kEndMark) break;
+        ++commentBytes_;
+      }
+    }
+    return c;
+  }
+  // Copies the run of plain symbol bytes that follows straight from the read buffer.
+  void copyPlainRun(const std::array<bool, 256>& plain) {
+    if (hasPushedBack_) return;
+    // Locals, so that the stores into the token cannot alias the buffer position.
+    unsigned char* in = next_;
+    unsigned char* const limit = std::min(end_, in + (kTokenBuffer - 1 - length_));
+    char* out = token_ + length_;
+    while (in < limit && plain[*in]) *out++ = static_cast<char>(*in++);
+    length_ = static_cast<std::size_t>(out - token_);
+    next_ = in;
+  }
+
+  int nextClassicToken();
+
+  // Today's syntax (-XMODERN).
+  int nextModernToken();
+  void readModernSymbol(int first);
+  void readCharacterName(int first, bool firstEscapes);
+  int readDispatch();
+  int skipNestedComment();
+  void countModernParenthesis();
+  int nextModernUnquotedToken();
+  int skipDatum();
+  bool isQuoteWord() const;
+  bool startsWellFormedUtf8(int lead);
+  bool keepTailAndRefill(std::size_t wanted);
 
   ByteSource& source_;
   SourcePosition& position_;
   Console& console_;
   const RunOptions& options_;
+  const Dialect dialect_;
   bool firstScan_;
+  const std::array<bool, 257>& modernEnds_;
+  const std::array<bool, 256>& modernPlain_;
 
   std::unique_ptr<unsigned char[]> buffer_;
   unsigned char* next_;
@@ -123,6 +194,14 @@ class Scanner {
   char token_[kTokenBuffer];
   std::size_t length_ = 0;
   TokenKind kind_ = TokenKind::Other;
+
+  // -XMODERN state.
+  bool hidesDatum_ = false;  // the token is a prefix that makes the next datum data
+  bool afterOpen_ = false;   // the last significant token read was "("
+  bool head_ = false;
+  char parenthesis_ = 0;     // the parenthesis as written: "[" and "]" give "(" and ")" tokens
+  int utf8Following_ = 0;    // continuation bytes of a checked UTF-8 sequence still to come
+  std::vector<OpenList> openLists_;
 };
 
 }  // namespace kav
