@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Times the analyser on a generated program of 15 000 functions in 300 files:
 # the scan against `cat` of the same files, and each group of reports.
+# Then the -XMODERN reader on real code (bench/fidelity.sh): how many definitions it finds, and
+# what it costs.
 set -euo pipefail
+bench=$(realpath "$(dirname "$0")")
 build=$(realpath "${1:-build}")
 kav="$build/kav"
 corpus=$(mktemp -d /tmp/kav-bench-XXXXXX)
@@ -34,3 +37,5 @@ timed "both passes, no output file (-N)" -time -N
 timed "call tree" -time
 timed "call tree with -R" -time -R
 timed "all output-file reports" -time -u -c -Z -z -n -na -y -C
+
+"$bench/fidelity.sh" "$build" "$corpus/src"

@@ -23,6 +23,8 @@ constexpr std::array<Keyword, 9> kModernLispKeywords = {{
     {"defmacro*", kMacro},
 }};
 
+constexpr std::size_t kLongestLispKeyword = 11;  // cl-defmacro
+
 // Today's SCHEME: R7RS and the common implementations' kin of define.
 constexpr std::array<Keyword, 8> kModernSchemeKeywords = {{
     {"define", kFunction}, {"define*", kFunction}, {"define-public", kFunction}, {"define-inline", kFunction},
@@ -46,16 +48,20 @@ std::string_view Dialect::withoutPackage(std::string_view name) {
   return name.substr(colon + 1);
 }
 
-std::uint16_t Dialect::keywordStatus(std::string_view token) const {
+std::uint16_t Dialect::lookUpKeyword(std::string_view token) const {
   if (modern) {
+    if (token.empty()) return 0;
     if (scheme) {
-      // Every SCHEME keyword starts with "d": most symbols are turned away at once.
-      if (token.empty() || token[0] != 'd') return 0;
       if (defmacro && token == "defmacro") return kMacro;
       return lookUp(kModernSchemeKeywords, token);
     }
-    if (std::string_view bare = withoutPackage(token); !bare.empty()) token = bare;
-    return lookUp(kModernLispKeywords, token);
+    if (token[0] == 'd' || token[0] == 'c')
+      if (std::uint16_t status = lookUp(kModernLispKeywords, token)) return status;
+    // "pkg:defun": the colon stands within the last 12 characters, before the longest keyword.
+    const std::size_t size = token.size();
+    for (std::size_t i = size - 1; i > 0 && i + kLongestLispKeyword >= size; --i)
+      if (token[i] == ':') return lookUp(kModernLispKeywords, token.substr(i + 1));
+    return 0;
   }
   if (scheme) {
     if (token == "define") return kFunction;

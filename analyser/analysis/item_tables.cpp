@@ -34,6 +34,15 @@ unsigned ItemTables::hashName(std::string_view name) {
 
 ItemRecord* ItemTables::findItem(std::string_view name) const { return firstByName_.find(orPlaceholder(name)); }
 
+ItemRecord* ItemTables::findCalledItem(std::string_view givenName) const {
+  const std::string_view name = orPlaceholder(givenName);
+  const std::uint64_t hash = NameIndex<ItemRecord>::hashOf(name);
+  if (ItemRecord* item = firstByName_.find(name, hash)) return item;
+  if (bareNames_.empty()) return nullptr;
+  const BareName* bare = bareIndex_.find(name, hash);
+  return bare == nullptr ? nullptr : bare->item;
+}
+
 ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition) {
   ItemRecord& item = items_.emplace_back();
   item.name = std::string(name);
@@ -156,13 +165,14 @@ std::vector<DefinitionRecord*> ItemTables::liveDefinitions() const {
   return live;
 }
 
-ItemRecord* ItemTables::findBareName(std::string_view bare) const {
-  auto found = bareNames_.find(bare);
-  return found == bareNames_.end() ? nullptr : found->second;
+void ItemTables::addBareName(std::string_view bare, ItemRecord& item) {
+  if (bareIndex_.find(bare) != nullptr) return;
+  bareIndex_.add(&bareNames_.emplace_back(BareName{std::string(bare), &item}));
 }
 
 void ItemTables::releaseTables() {
   firstByName_.clear();
+  bareIndex_.clear();
   bareNames_.clear();
   for (auto& chain : buckets_) chain.clear();
   items_.clear();

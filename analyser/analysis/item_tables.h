@@ -7,7 +7,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "analyser/analysis/name_index.h"
@@ -89,6 +88,9 @@ class ItemTables {
   static unsigned hashName(std::string_view name);
 
   ItemRecord* findItem(std::string_view name) const;
+  // The item that a call of the name refers to: its own, or for a bare name (with -XMODERN)
+  // the definition of that name with a package prefix.
+  ItemRecord* findCalledItem(std::string_view name) const;
   // A new entry's definition lies at the given site.
   ItemRecord& declareItem(std::string_view name, std::uint16_t flags, SourceSite site);
   ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site);
@@ -103,9 +105,7 @@ class ItemTables {
 
   // -XMODERN LISP: a name without its package prefix calls the first item defined with that
   // prefix, where the bare name names no item itself.
-  void addBareName(std::string_view bare, ItemRecord& item) { bareNames_.try_emplace(std::string(bare), &item); }
-  ItemRecord* findBareName(std::string_view bare) const;
-  bool hasBareNames() const { return !bareNames_.empty(); }
+  void addBareName(std::string_view bare, ItemRecord& item);
 
   // Redefinitions: the further sites, the counts and the warning.
   void recordRedefinition(ItemRecord& item, SourceSite site);
@@ -130,11 +130,12 @@ class ItemTables {
   std::array<std::vector<ItemRecord*>, kBucketCount> buckets_;
   // The first item of each name, which is what a walk of its bucket chain finds first.
   NameIndex<ItemRecord> firstByName_;
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  struct BareName {
+    std::string name;
+    ItemRecord* item;
   };
-  std::unordered_map<std::string, ItemRecord*, NameHash, std::equal_to<>> bareNames_;
+  std::deque<BareName> bareNames_;
+  NameIndex<BareName> bareIndex_;
   std::uint16_t multiplyDefinedItems_ = 0;
 };
 

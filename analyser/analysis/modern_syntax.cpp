@@ -231,20 +231,16 @@ int Scanner::nextModernToken() {
   }
 }
 
-void Scanner::countModernParenthesis() {
-  if (token_[0] == '(') {
-    openLists_.push_back(OpenList{position_.line, parenthesis_});
-    ++depth_;
-    return;
-  }
+// A closer that has no list or the wrong kind of list to close.
+void Scanner::closeModernList() {
   const bool warn = firstScan_ && options_.warnClass1();
-  if (openLists_.empty()) {
+  if (depth_ == 0) {
     // A stray closer: the depth stays at 0.
     if (warn) console_.WarningMessage("unexpected '%c' - unbalanced parentheses", parenthesis_);
     return;
   }
   const OpenList& open = openLists_.back();
-  if (warn && (open.opener == '[') != (parenthesis_ == ']'))
+  if (warn)
     console_.WarningMessage("mismatched '%c' - list opened with '%c' at line %u", parenthesis_, open.opener,
                             static_cast<unsigned>(open.line));
   openLists_.pop_back();
@@ -252,6 +248,7 @@ void Scanner::countModernParenthesis() {
 }
 
 bool Scanner::isQuoteWord() const {
+  if (length_ != 5) return false;
   std::string_view text(token_, length_);
   // LISP reads QUOTE and quote alike; SCHEME keeps the case.
   return dialect_.scheme ? text == "quote" : platform::equalIgnoringCase(text, "quote");
@@ -259,13 +256,13 @@ bool Scanner::isQuoteWord() const {
 
 int Scanner::skipDatum() {
   for (;;) {
-    if (nextSignificantToken() < 0) return -1;
+    if (nextModernSignificantToken() < 0) return -1;
     // A prefix inside takes the datum after it along.
     if (hidesDatum_) continue;
     if (kind_ == TokenKind::Parenthesis && token_[0] == '(') {
       const int listDepth = depth_;
       while (depth_ >= listDepth)
-        if (nextSignificantToken() < 0) return -1;
+        if (nextModernSignificantToken() < 0) return -1;
     }
     afterOpen_ = false;
     return 1;
@@ -275,7 +272,7 @@ int Scanner::skipDatum() {
 int Scanner::nextModernUnquotedToken() {
   for (;;) {
     const bool head = afterOpen_;
-    if (nextSignificantToken() < 0) return -1;
+    if (nextModernSignificantToken() < 0) return -1;
     afterOpen_ = kind_ == TokenKind::Parenthesis && token_[0] == '(';
     // Quoted, backquoted and "#" data, datum comments, feature expressions, and (quote X).
     if (hidesDatum_ || (head && kind_ == TokenKind::Symbol && isQuoteWord())) {

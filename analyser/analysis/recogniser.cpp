@@ -21,13 +21,31 @@ bool Recogniser::definedHere(const ItemRecord& item) const {
   return definition.file == &file_ && definition.line == scanner_.line();
 }
 
+void Recogniser::followTemplatesAndArguments() {
+  if (templateDepth_ != 0 && scanner_.depth() < templateDepth_) templateDepth_ = 0;
+  const std::string_view token = scanner_.token();
+  if (templateDepth_ == 0 && scanner_.atListHead() && isTemplateHead(token)) templateDepth_ = scanner_.depth();
+  const bool keywordBefore = afterKeyword_;
+  afterKeyword_ = scanner_.kind() == TokenKind::Other && token.substr(0, 2) == "#:";
+  if (scanner_.kind() == TokenKind::Parenthesis && token == "(") argumentList_ = keywordBefore;
+}
+
+bool Recogniser::isTemplateHead(std::string_view token) {
+  switch (token[0]) {
+    case 's': return token == "syntax-rules" || token == "syntax-case" || token == "syntax";
+    case 'd': return token == "define-syntax-rule";
+    case 'q': return token == "quasisyntax";
+    default: return false;
+  }
+}
+
 // The name after a keyword. In SCHEME "(define (name args...) ...)" names the function too, and
 // with -XMODERN so do curried defines, "(define ((name a) b) ...)"; LISP's "(defun (setf name)
 // ...)" names the function "(setf name)".
 Recogniser::Name Recogniser::readName() {
   Name name;
   auto next = [&] {
-    if (scanner_.nextUnquotedToken() >= 0) return true;
+    if (read() >= 0) return true;
     name.ended = true;
     name.usable = false;
     return false;
@@ -124,9 +142,8 @@ void Recogniser::passTwo() {
 
 void Recogniser::modernPassOne() {
   for (;;) {
-    if (scanner_.nextUnquotedToken() < 0) return;
-    if (!scanner_.atListHead()) continue;
-    const std::uint16_t status = dialect_.keywordStatus(scanner_.token());
+    if (read() < 0) return;
+    const std::uint16_t status = definitionStatus();
     if (status == 0) continue;
     Name name = readName();
     if (name.ended) return;
@@ -136,8 +153,8 @@ void Recogniser::modernPassOne() {
 
 void Recogniser::modernPassTwo() {
   for (;;) {
-    if (scanner_.nextUnquotedToken() < 0) return;
-    if (!scanner_.atListHead() || dialect_.keywordStatus(scanner_.token()) == 0) continue;
+    if (read() < 0) return;
+    if (definitionStatus() == 0) continue;
     Name name = readName();
     if (name.ended) return;
     if (!name.usable) continue;
@@ -147,15 +164,13 @@ void Recogniser::modernPassTwo() {
 }
 
 bool Recogniser::opensInnerDefinition(std::string_view token) const {
-  if (dialect_.modern) return scanner_.atListHead() && dialect_.keywordStatus(token) != 0;
+  if (dialect_.modern) return definitionStatus() != 0;
   return dialect_.scheme && token == "define";
 }
 
 ItemRecord* Recogniser::calledItem(std::string_view token, ItemRecord* openingItem, ItemRecord* closingItem) const {
   if (scanner_.kind() == TokenKind::Parenthesis) return token[0] == '(' ? openingItem : closingItem;
-  ItemRecord* called = items_.findItem(token);
-  if (called == nullptr && items_.hasBareNames()) called = items_.findBareName(token);
-  return called;
+  return items_.findCalledItem(token);
 }
 
 // Bodies nest (lambda forms, inner definitions); an explicit stack keeps deep nesting off the
@@ -196,7 +211,7 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
 
   begin(outermost);
   while (!open.empty()) {
-    if (scanner_.nextUnquotedToken() < 0) return endAll();
+    if (read() < 0) return endAll();
     if (scanner_.depth() < open.back().depth) {
       end();
       continue;

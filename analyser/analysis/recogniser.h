@@ -33,6 +33,20 @@ class Recogniser {
   // -XMODERN: definitions at the head of any list that is not data, at any depth.
   void modernPassOne();
   void modernPassTwo();
+  // Every read goes through here: with -XMODERN it follows where definitions cannot be.
+  int read() {
+    if (scanner_.nextUnquotedToken() < 0) return -1;
+    if (dialect_.modern && dialect_.scheme) followTemplatesAndArguments();
+    return 1;
+  }
+  // -XMODERN SCHEME: where a define is no definition.
+  void followTemplatesAndArguments();
+  static bool isTemplateHead(std::string_view token);
+  // The status a definition keyword at this place gives, or 0.
+  std::uint16_t definitionStatus() const {
+    if (!scanner_.atListHead() || templateDepth_ != 0 || argumentList_) return 0;
+    return dialect_.keywordStatus(scanner_.token());
+  }
   Name readName();
   bool skipToTopLevel();
   void declareDefinition(const std::string& name, std::uint16_t status);
@@ -48,6 +62,13 @@ class Recogniser {
   SourceFileRecord& file_;
   Dialect dialect_;
   std::uint16_t& lambdaCounter_;
+
+  // -XMODERN SCHEME: the depth of the macro template being read (0 outside), where a define is
+  // template text; whether the last token was a "#:keyword" and whether the list last opened
+  // is such a keyword's argument, which is an expression and no definition.
+  int templateDepth_ = 0;
+  bool afterKeyword_ = false;
+  bool argumentList_ = false;
 };
 
 }  // namespace kav

@@ -68,54 +68,40 @@ bool Scanner::refill() {
   return count != 0;
 }
 
+// Bytes that need a check; a pushed-back character never comes here.
 int Scanner::readCharChecked() {
-  int c;
-  if (hasPushedBack_) {
-    hasPushedBack_ = false;
-    c = pushedBack_;
-  } else {
-    c = nextByte();
-    if (c == 0x0D) c = nextByte();
-    if (c == kEndMark) return kEndMark;
-    if (kClasses[c] == kIllegal) {
-      // -XMODERN: the bytes of well-formed UTF-8 are characters of their own.
-      if (utf8Following_ > 0) {
-        --utf8Following_;
-        return c;
-      }
-      if (dialect_.modern && c >= 0xC2 && c <= 0xF4 && startsWellFormedUtf8(c)) return c;
-      if (c == 0xFF) {
-        if (options_.warnClass2() && firstScan_)
-          console_.WarningMessage("unknown/illegal character '0xff' (-1, not at EOF)");
-      } else if (c == 0x1A) {
-        // A final ^Z is the end of the file.
-        if (nextByte() == kEndMark) return kEndMark;
-        --next_;
-        if (options_.warnClass2() && firstScan_)
-          console_.WarningMessage("unexpected character '0x1a' (^Z) not at EOF");
-      } else if (options_.charwarn && options_.warnClass1() && firstScan_) {
-        console_.WarningMessage("unknown/illegal character '0x%02x'", static_cast<unsigned>(c));
-      }
-      c = ' ';
+  int c = nextByte();
+  if (c == 0x0D) c = nextByte();
+  if (c == kEndMark) return kEndMark;
+  if (kClasses[c] == kIllegal) {
+    // -XMODERN: the bytes of well-formed UTF-8 are characters of their own.
+    if (utf8Following_ > 0) {
+      --utf8Following_;
+      return c;
     }
+    if (dialect_.modern && c >= 0xC2 && c <= 0xF4 && startsWellFormedUtf8(c)) return c;
+    if (c == 0xFF) {
+      if (options_.warnClass2() && firstScan_)
+        console_.WarningMessage("unknown/illegal character '0xff' (-1, not at EOF)");
+    } else if (c == 0x1A) {
+      // A final ^Z is the end of the file.
+      if (nextByte() == kEndMark) return kEndMark;
+      --next_;
+      if (options_.warnClass2() && firstScan_)
+        console_.WarningMessage("unexpected character '0x1a' (^Z) not at EOF");
+    } else if (options_.charwarn && options_.warnClass1() && firstScan_) {
+      console_.WarningMessage("unknown/illegal character '0x%02x'", static_cast<unsigned>(c));
+    }
+    c = ' ';
   }
   if (c == '\n') ++position_.line;
   return c;
 }
 
-void Scanner::unreadChar(int c) {
-  pushedBack_ = c;
-  hasPushedBack_ = true;
-  if (c == '\n') --position_.line;
-}
-
-void Scanner::store(int c) {
-  if (length_ + 1 >= kTokenBuffer) {
-    length_ = kTokenBuffer - 2;
-    console_.ErrorMessage("internal buffer overflow");
-    throw ScanStopped{};
-  }
-  token_[length_++] = static_cast<char>(c == kEndMark ? 0xFF : c);
+void Scanner::overflow() {
+  length_ = kTokenBuffer - 2;
+  console_.ErrorMessage("internal buffer overflow");
+  throw ScanStopped{};
 }
 
 int Scanner::endOfFileToken() {
@@ -277,30 +263,16 @@ int Scanner::nextClassicToken() {
   }
 }
 
-int Scanner::nextSignificantToken() {
-  do {
-    if (nextToken() < 0) return -1;
-  } while (kind_ == TokenKind::String);
-  if (kind_ == TokenKind::Parenthesis) {
-    if (dialect_.modern)
-      countModernParenthesis();
-    else
-      depth_ += token_[0] == '(' ? 1 : -1;
-  }
-  return 1;
-}
-
-int Scanner::nextUnquotedToken() {
-  if (dialect_.modern) return nextModernUnquotedToken();
+int Scanner::nextClassicUnquotedToken() {
   for (;;) {
-    if (nextSignificantToken() < 0) return -1;
+    if (nextClassicSignificantToken() < 0) return -1;
     if (kind_ != TokenKind::Other || length_ != 1 || (token_[0] != kQuote && token_[0] != kBackquote)) return 1;
     // A quoted datum: one token, or a whole list with everything nested in it.
-    if (nextSignificantToken() < 0) return -1;
+    if (nextClassicSignificantToken() < 0) return -1;
     if (kind_ == TokenKind::Parenthesis && token_[0] == '(') {
       const int listDepth = depth_;
       while (depth_ >= listDepth)
-        if (nextSignificantToken() < 0) return -1;
+        if (nextClassicSignificantToken() < 0) return -1;
     }
   }
 }

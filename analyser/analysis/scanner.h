@@ -70,20 +70,30 @@ class Scanner {
           bool firstScan);
 
   int readChar() {
+    // Every symbol ends with a character pushed back.
+    if (hasPushedBack_) {
+      hasPushedBack_ = false;
+      if (pushedBack_ == '\n') ++position_.line;
+      return pushedBack_;
+    }
     // Most bytes need no check: taken straight from the read buffer.
-    if (!hasPushedBack_ && next_ < end_ && kPassedOnBytes[*next_]) {
+    if (next_ < end_ && kPassedOnBytes[*next_]) {
       int c = *next_++;
       if (c == '\n') ++position_.line;
       return c;
     }
     return readCharChecked();
   }
-  void unreadChar(int c);
+  void unreadChar(int c) {
+    pushedBack_ = c;
+    hasPushedBack_ = true;
+    if (c == '\n') --position_.line;
+  }
 
   // 1, or -1 at the end of the file or when the scan must stop.
   int nextToken() { return dialect_.modern ? nextModernToken() : nextClassicToken(); }
-  int nextSignificantToken();
-  int nextUnquotedToken();
+  int nextSignificantToken() { return dialect_.modern ? nextModernSignificantToken() : nextClassicSignificantToken(); }
+  int nextUnquotedToken() { return dialect_.modern ? nextModernUnquotedToken() : nextClassicUnquotedToken(); }
 
   std::string_view token() const { return std::string_view(token_, length_); }
   TokenKind kind() const { return kind_; }
@@ -97,7 +107,7 @@ class Scanner {
   // -XMODERN: whether the last unquoted token was the first element of a list.
   bool atListHead() const { return head_; }
   // -XMODERN: the line where the outermost list still open began.
-  std::uint32_t oldestOpenLine() const { return openLists_.empty() ? 0 : openLists_.front().line; }
+  std::uint32_t oldestOpenLine() const { return oldestOpenLine_; }
 
  private:
   struct OpenList {
@@ -111,7 +121,11 @@ class Scanner {
   }
   bool refill();
   int readCharChecked();
-  void store(int c);
+  void store(int c) {
+    if (length_ + 1 >= kTokenBuffer) overflow();
+    token_[length_++] = static_cast<char>(c == kEndMark ? 0xFF : c);
+  }
+  [[noreturn]] void overflow();
   int endOfFileToken();
   int unterminatedComment(std::uint32_t startLine);
   int skipBlockComment();
@@ -157,6 +171,14 @@ class Scanner {
   }
 
   int nextClassicToken();
+  int nextClassicSignificantToken() {
+    do {
+      if (nextClassicToken() < 0) return -1;
+    } while (kind_ == TokenKind::String);
+    if (kind_ == TokenKind::Parenthesis) depth_ += token_[0] == '(' ? 1 : -1;
+    return 1;
+  }
+  int nextClassicUnquotedToken();
 
   // Today's syntax (-XMODERN).
   int nextModernToken();
@@ -164,7 +186,26 @@ class Scanner {
   void readCharacterName(int first, bool firstEscapes);
   int readDispatch();
   int skipNestedComment();
-  void countModernParenthesis();
+  void closeModernList();
+  int nextModernSignificantToken() {
+    do {
+      if (nextModernToken() < 0) return -1;
+    } while (kind_ == TokenKind::String);
+    if (kind_ == TokenKind::Parenthesis) {
+      // Only SCHEME's brackets need the kind of every open list.
+      if (token_[0] == '(') {
+        if (depth_ == 0) oldestOpenLine_ = position_.line;
+        ++depth_;
+        if (dialect_.scheme) openLists_.push_back(OpenList{position_.line, parenthesis_});
+      } else if (depth_ > 0 && (!dialect_.scheme || (openLists_.back().opener == '[') == (parenthesis_ == ']'))) {
+        --depth_;
+        if (dialect_.scheme) openLists_.pop_back();
+      } else {
+        closeModernList();
+      }
+    }
+    return 1;
+  }
   int nextModernUnquotedToken();
   int skipDatum();
   bool isQuoteWord() const;
@@ -201,7 +242,8 @@ class Scanner {
   bool head_ = false;
   char parenthesis_ = 0;     // the parenthesis as written: "[" and "]" give "(" and ")" tokens
   int utf8Following_ = 0;    // continuation bytes of a checked UTF-8 sequence still to come
-  std::vector<OpenList> openLists_;
+  std::uint32_t oldestOpenLine_ = 0;
+  std::vector<OpenList> openLists_;  // SCHEME only
 };
 
 }  // namespace kav
