@@ -232,18 +232,15 @@ int Scanner::nextModernToken() {
 }
 
 // A closer that has no list or the wrong kind of list to close.
-void Scanner::closeModernList() {
+void Scanner::closeModernList(bool bracketOpen) {
   const bool warn = firstScan_ && options_.warnClass1();
   if (depth_ == 0) {
     // A stray closer: the depth stays at 0.
     if (warn) console_.WarningMessage("unexpected '%c' - unbalanced parentheses", parenthesis_);
     return;
   }
-  const OpenList& open = openLists_.back();
-  if (warn)
-    console_.WarningMessage("mismatched '%c' - list opened with '%c' at line %u", parenthesis_, open.opener,
-                            static_cast<unsigned>(open.line));
-  openLists_.pop_back();
+  if (warn) console_.WarningMessage("mismatched '%c' - '%c' expected", parenthesis_, bracketOpen ? ']' : ')');
+  if (bracketOpen) bracketDepths_.pop_back();
   --depth_;
 }
 

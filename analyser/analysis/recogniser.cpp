@@ -21,14 +21,6 @@ bool Recogniser::definedHere(const ItemRecord& item) const {
   return definition.file == &file_ && definition.line == scanner_.line();
 }
 
-void Recogniser::followTemplatesAndArguments() {
-  if (templateDepth_ != 0 && scanner_.depth() < templateDepth_) templateDepth_ = 0;
-  const std::string_view token = scanner_.token();
-  if (templateDepth_ == 0 && scanner_.atListHead() && isTemplateHead(token)) templateDepth_ = scanner_.depth();
-  const bool keywordBefore = afterKeyword_;
-  afterKeyword_ = scanner_.kind() == TokenKind::Other && token.substr(0, 2) == "#:";
-  if (scanner_.kind() == TokenKind::Parenthesis && token == "(") argumentList_ = keywordBefore;
-}
 
 bool Recogniser::isTemplateHead(std::string_view token) {
   switch (token[0]) {

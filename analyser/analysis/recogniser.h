@@ -40,7 +40,24 @@ class Recogniser {
     return 1;
   }
   // -XMODERN SCHEME: where a define is no definition.
-  void followTemplatesAndArguments();
+  void followTemplatesAndArguments() {
+    if (templateDepth_ != 0 && scanner_.depth() < templateDepth_) templateDepth_ = 0;
+    switch (scanner_.kind()) {
+      case TokenKind::Parenthesis:
+        // Consulted only at the head of the list just opened.
+        argumentList_ = afterKeyword_;
+        afterKeyword_ = false;
+        return;
+      case TokenKind::Symbol:
+        afterKeyword_ = false;
+        if (templateDepth_ == 0 && scanner_.atListHead() && isTemplateHead(scanner_.token()))
+          templateDepth_ = scanner_.depth();
+        return;
+      default:
+        afterKeyword_ = scanner_.token().substr(0, 2) == "#:";
+        return;
+    }
+  }
   static bool isTemplateHead(std::string_view token);
   // The status a definition keyword at this place gives, or 0.
   std::uint16_t definitionStatus() const {

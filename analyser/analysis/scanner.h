@@ -110,10 +110,6 @@ class Scanner {
   std::uint32_t oldestOpenLine() const { return oldestOpenLine_; }
 
  private:
-  struct OpenList {
-    std::uint32_t line;
-    char opener;  // "(" or "["
-  };
 
   int nextByte() {
     if (next_ == end_ && !refill()) return kEndMark;
@@ -186,22 +182,25 @@ class Scanner {
   void readCharacterName(int first, bool firstEscapes);
   int readDispatch();
   int skipNestedComment();
-  void closeModernList();
+  void closeModernList(bool bracketOpen);
   int nextModernSignificantToken() {
     do {
       if (nextModernToken() < 0) return -1;
     } while (kind_ == TokenKind::String);
     if (kind_ == TokenKind::Parenthesis) {
-      // Only SCHEME's brackets need the kind of every open list.
       if (token_[0] == '(') {
         if (depth_ == 0) oldestOpenLine_ = position_.line;
         ++depth_;
-        if (dialect_.scheme) openLists_.push_back(OpenList{position_.line, parenthesis_});
-      } else if (depth_ > 0 && (!dialect_.scheme || (openLists_.back().opener == '[') == (parenthesis_ == ']'))) {
-        --depth_;
-        if (dialect_.scheme) openLists_.pop_back();
+        if (parenthesis_ == '[') bracketDepths_.push_back(depth_);
       } else {
-        closeModernList();
+        // A closer must match the kind of the innermost open list.
+        const bool bracketOpen = !bracketDepths_.empty() && bracketDepths_.back() == depth_;
+        if (depth_ > 0 && bracketOpen == (parenthesis_ == ']')) {
+          if (bracketOpen) bracketDepths_.pop_back();
+          --depth_;
+        } else {
+          closeModernList(bracketOpen);
+        }
       }
     }
     return 1;
@@ -243,7 +242,7 @@ class Scanner {
   char parenthesis_ = 0;     // the parenthesis as written: "[" and "]" give "(" and ")" tokens
   int utf8Following_ = 0;    // continuation bytes of a checked UTF-8 sequence still to come
   std::uint32_t oldestOpenLine_ = 0;
-  std::vector<OpenList> openLists_;  // SCHEME only
+  std::vector<int> bracketDepths_;  // SCHEME: the depths of the open "[" lists
 };
 
 }  // namespace kav
