@@ -150,14 +150,14 @@ int Scanner::readDispatch() {
     case ';':
       if (!dialect_.scheme) break;
       store(c);
-      hidesDatum_ = true;
+      hidesDatum_ = skipsDatum_ = true;
       return 1;
     case '+':
     case '-':
       // The feature expression is skipped; the form after it is read as present.
       if (dialect_.scheme) break;
       store(c);
-      hidesDatum_ = true;
+      hidesDatum_ = skipsDatum_ = true;
       return 1;
     default:
       break;
@@ -177,7 +177,7 @@ int Scanner::readDispatch() {
 }
 
 int Scanner::nextModernToken() {
-  hidesDatum_ = false;
+  hidesDatum_ = skipsDatum_ = false;
   for (;;) {
     length_ = 0;
     int c = readPastBlanksAndComment();
@@ -252,18 +252,20 @@ bool Scanner::isQuoteWord() const {
 }
 
 int Scanner::skipDatum() {
-  for (;;) {
-    if (nextModernSignificantToken() < 0) return -1;
-    // A prefix inside takes the datum after it along.
-    if (hidesDatum_) continue;
+  for (int data = 1; data > 0; --data) {
+    do {
+      if (nextModernSignificantToken() < 0) return -1;
+      // "#;" inside skips one more datum; "'" takes the datum after it along as part of this one.
+      if (skipsDatum_) ++data;
+    } while (hidesDatum_);
     if (kind_ == TokenKind::Parenthesis && token_[0] == '(') {
       const int listDepth = depth_;
       while (depth_ >= listDepth)
         if (nextModernSignificantToken() < 0) return -1;
     }
-    afterOpen_ = false;
-    return 1;
   }
+  afterOpen_ = false;
+  return 1;
 }
 
 int Scanner::nextModernUnquotedToken() {

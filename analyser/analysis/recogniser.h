@@ -61,7 +61,9 @@ class Recogniser {
   static bool isTemplateHead(std::string_view token);
   // The status a definition keyword at this place gives, or 0.
   std::uint16_t definitionStatus() const {
-    if (!scanner_.atListHead() || templateDepth_ != 0 || argumentList_) return 0;
+    // Inside a template, but not its own head ("(define-syntax-rule (name ...) ...)").
+    const bool inTemplate = templateDepth_ != 0 && scanner_.depth() > templateDepth_;
+    if (!scanner_.atListHead() || inTemplate || argumentList_) return 0;
     return dialect_.keywordStatus(scanner_.token());
   }
   Name readName();

@@ -236,7 +236,10 @@ class Scanner {
   TokenKind kind_ = TokenKind::Other;
 
   // -XMODERN state.
-  bool hidesDatum_ = false;  // the token is a prefix that makes the next datum data
+  // The token is a prefix: with "'" and "#(" the next datum is data, and the two are one datum;
+  // "#;" and "#+feature" skip the next datum and are no datum themselves.
+  bool hidesDatum_ = false;
+  bool skipsDatum_ = false;
   bool afterOpen_ = false;   // the last significant token read was "("
   bool head_ = false;
   char parenthesis_ = 0;     // the parenthesis as written: "[" and "]" give "(" and ")" tokens
