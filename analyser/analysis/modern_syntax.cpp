@@ -231,15 +231,20 @@ int Scanner::nextModernToken() {
   }
 }
 
-// A closer that has no list or the wrong kind of list to close.
-void Scanner::closeModernList(bool bracketOpen) {
+void Scanner::openBracket() { bracketDepths_.push_back(depth_); }
+
+// A closer while brackets are open, a stray closer or one of the wrong kind: it must match the
+// kind of the innermost open list.
+void Scanner::closeModernList() {
   const bool warn = firstScan_ && options_.warnClass1();
   if (depth_ == 0) {
     // A stray closer: the depth stays at 0.
     if (warn) console_.WarningMessage("unexpected '%c' - unbalanced parentheses", parenthesis_);
     return;
   }
-  if (warn) console_.WarningMessage("mismatched '%c' - '%c' expected", parenthesis_, bracketOpen ? ']' : ')');
+  const bool bracketOpen = !bracketDepths_.empty() && bracketDepths_.back() == depth_;
+  if (warn && bracketOpen != (parenthesis_ == ']'))
+    console_.WarningMessage("mismatched '%c' - '%c' expected", parenthesis_, bracketOpen ? ']' : ')');
   if (bracketOpen) bracketDepths_.pop_back();
   --depth_;
 }

@@ -182,7 +182,9 @@ class Scanner {
   void readCharacterName(int first, bool firstEscapes);
   int readDispatch();
   int skipNestedComment();
-  void closeModernList(bool bracketOpen);
+  // Rare cases, kept out of the token loop.
+  [[gnu::noinline]] void openBracket();
+  [[gnu::noinline]] void closeModernList();
   int nextModernSignificantToken() {
     do {
       if (nextModernToken() < 0) return -1;
@@ -191,16 +193,11 @@ class Scanner {
       if (token_[0] == '(') {
         if (depth_ == 0) oldestOpenLine_ = position_.line;
         ++depth_;
-        if (parenthesis_ == '[') bracketDepths_.push_back(depth_);
+        if (parenthesis_ == '[') openBracket();
+      } else if (depth_ > 0 && parenthesis_ == ')' && bracketDepths_.empty()) {
+        --depth_;
       } else {
-        // A closer must match the kind of the innermost open list.
-        const bool bracketOpen = !bracketDepths_.empty() && bracketDepths_.back() == depth_;
-        if (depth_ > 0 && bracketOpen == (parenthesis_ == ']')) {
-          if (bracketOpen) bracketDepths_.pop_back();
-          --depth_;
-        } else {
-          closeModernList(bracketOpen);
-        }
+        closeModernList();
       }
     }
     return 1;
