@@ -36,7 +36,12 @@ class Recogniser {
   // Every read goes through here: with -XMODERN it follows where definitions cannot be.
   int read() {
     if (scanner_.nextUnquotedToken() < 0) return -1;
-    if (dialect_.modern && dialect_.scheme) followTemplatesAndArguments();
+    if (dialect_.modern) {
+      // A list that is the first element of a list ("((define ...) ...)", a case clause's data)
+      // is no definition. Consulted only at the head of the list just opened.
+      if (scanner_.kind() == TokenKind::Parenthesis) operatorList_ = scanner_.atListHead();
+      if (dialect_.scheme) followTemplatesAndArguments();
+    }
     return 1;
   }
   // -XMODERN SCHEME: where a define is no definition.
@@ -63,7 +68,7 @@ class Recogniser {
   std::uint16_t definitionStatus() const {
     // Inside a template, but not its own head ("(define-syntax-rule (name ...) ...)").
     const bool inTemplate = templateDepth_ != 0 && scanner_.depth() > templateDepth_;
-    if (!scanner_.atListHead() || inTemplate || argumentList_) return 0;
+    if (!scanner_.atListHead() || operatorList_ || inTemplate || argumentList_) return 0;
     return dialect_.keywordStatus(scanner_.token());
   }
   Name readName();
@@ -86,6 +91,7 @@ class Recogniser {
   // template text; whether the last token was a "#:keyword" and whether the list last opened
   // is such a keyword's argument, which is an expression and no definition.
   int templateDepth_ = 0;
+  bool operatorList_ = false;
   bool afterKeyword_ = false;
   bool argumentList_ = false;
 };

@@ -147,10 +147,14 @@ const Rule kRules[] = {
      scheme},
     {"12: data lists and macro templates hold no definitions",
      "(define-module (m) #:re-export (define quote lambda if))\n"
-     "(define-syntax def (syntax-rules () ((_ name) (define (name) 1))))\n(define (f) (if #t 1 2))\n",
-     {"f:D(if) if:DC() name:D()", ""},
-     {"def:DM() f:D()", ""},
+     "(define-syntax def (syntax-rules () ((_ name) (define (name) 1))))\n(define (f) (if #t 1 2))\n"
+     "(define (g x) (case x ((define quote lambda cond) 1)))\n(define (h) (cond (#t 1)))\n",
+     {"cond:DC() f:D(if) g:D() h:D(cond) if:DC() name:D()", ""},
+     {"def:DM() f:D() g:D() h:D()", ""},
      scheme},
+    {"10: a definition is never the first element of a list", "(defun f (x) (case x ((defun) 1) ((defmacro m) 2)))\n",
+     {"f:D()", ""},
+     {"f:D()", ""}},
     {"12: with -XLAMBDA, \xCE\xBB is a lambda", "(define (f l) (map (\xCE\xBB (x) (g x)) l))\n(define (g x) x)\n",
      {"f:D(g) g:DC()", ""},
      {"f:D() g:DC() lambda [1]:D(g)", ""},
