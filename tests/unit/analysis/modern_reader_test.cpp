@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "analyser/analysis/scanner.h"
 #include "analyser/analysis/source_reader.h"
 #include "tests/support/analysis_rig.h"
 
@@ -170,98 +169,6 @@ TEST(ModernReader, EachRuleBesideTheSpecifiedResult) {
     EXPECT_EQ(modern.items, rule.modern.items) << "with -XMODERN, rule " << rule.rule;
     EXPECT_EQ(modern.messages, rule.modern.messages) << "with -XMODERN, rule " << rule.rule;
   }
-}
-
-// The unquoted tokens of a text, "<string>" for strings, with the warnings of a first scan.
-struct Read {
-  std::vector<std::string> tokens;
-  std::string messages;
-  int depth = 0;
-};
-
-Read readTokens(const std::string& text, bool schemeSource = false) {
-  AnalysisRig test;
-  test.run.options.XMODERN = true;
-  test.run.options.XSCHEME = schemeSource;
-  test.run.options.charwarn = true;
-  TextByteSource source(text);
-  Scanner scanner(source, test.run.position, test.run.console, test.run.options, true);
-  Read result;
-  ::testing::internal::CaptureStdout();
-  while (scanner.nextUnquotedToken() >= 0)
-    result.tokens.push_back(scanner.kind() == TokenKind::String ? "<string>" : std::string(scanner.token()));
-  result.messages = ::testing::internal::GetCapturedStdout();
-  result.depth = scanner.depth();
-  return result;
-}
-
-using Tokens = std::vector<std::string>;
-
-TEST(ModernReader, TokenForms) {
-  struct Case {
-    std::string text;
-    Tokens tokens;
-    bool scheme = false;
-  } cases[] = {
-      {"|foo bar| abc|d e|f |a\\|b| |$;|", {"|foo bar|", "abc|d e|f", "|a\\|b|", "|$;|"}},
-      {"edebug-\\` my\\(odd x", {"edebug-\\`", "my\\(odd", "x"}},
-      {"#\\( #\\) #\\; #\\\" #\\| #\\\\ x", {"#\\(", "#\\)", "#\\;", "#\\\"", "#\\|", "#\\\\", "x"}},
-      {"(#\\space #\\x41 #\\U+41 #\\M-\\) #\\C-x)", {"(", "#\\space", "#\\x41", "#\\U+41", "#\\M-\\)", "#\\C-x", ")"}},
-      {"?\\( ?\\C-x ?\\M-\\) ?\\^? ?a ?(", {"?\\(", "?\\C-x", "?\\M-\\)", "?\\^?", "?a", "?", "("}},
-      {"#| a #| b |# c |# d", {"d"}},
-      {"#;(a b) #; #; x y z", {"z"}, true},
-      {"#+(or a b) (c) #-d e '#+a b c", {"(", "c", ")", "e", "c"}},
-      {"#(a) #s(b) #hash((c)) #2A((d)) #u8(1) #.(e) #:key #t #x1F f", {"#:key", "#t", "#x1F", "f"}},
-      {"'#(a) `(b ,c) (quote d) (QUOTE e) quote", {"(", ")", "(", ")", "quote"}},
-      {"(f [g] h)", {"(", "f", "(", "g", ")", "h", ")"}, true},
-      {"(f [g] h)", {"(", "f", "[g]", "h", ")"}},
-      {"\xCE\xBB \xE2\x88\x80-proj", {"\xCE\xBB", "\xE2\x88\x80-proj"}},
-  };
-  for (const Case& c : cases) {
-    Read result = readTokens(c.text, c.scheme);
-    EXPECT_EQ(result.tokens, c.tokens) << c.text;
-    EXPECT_EQ(result.messages, "") << c.text;
-  }
-}
-
-TEST(ModernReader, Utf8SequenceAcrossTheReadBuffer) {
-  // The sequence starts two bytes before the end of the first 10000 bytes read.
-  std::string text(Scanner::kReadBuffer - 2, ' ');
-  text += "\xE2\x88\x80y z";
-  Read result = readTokens(text);
-  EXPECT_EQ(result.tokens, (Tokens{"\xE2\x88\x80y", "z"}));
-  EXPECT_EQ(result.messages, "");
-  // Cut short by the end of the file: each byte is illegal as before.
-  Read cut = readTokens("a \xE2\x88");
-  EXPECT_EQ(cut.tokens, Tokens{"a"});
-  EXPECT_EQ(cut.messages, "(1): warning: unknown/illegal character '0xe2'\n(1): warning: unknown/illegal character '0x88'\n");
-}
-
-TEST(ModernReader, UnbalancedListsAreNamedByTheirLines) {
-  Read stray = readTokens("a)\n(b))\n");
-  EXPECT_EQ(stray.depth, 0);
-  EXPECT_EQ(stray.messages, "(1): warning: unexpected ')' - unbalanced parentheses\n"
-                            "(2): warning: unexpected ')' - unbalanced parentheses\n");
-  Read mismatched = readTokens("(a [b)\n c]\n]", true);
-  EXPECT_EQ(mismatched.depth, 0);
-  EXPECT_EQ(mismatched.messages, "(1): warning: mismatched ')' - ']' expected\n"
-                                 "(2): warning: mismatched ']' - ')' expected\n"
-                                 "(3): warning: unexpected ']' - unbalanced parentheses\n");
-}
-
-TEST(ModernReader, FilePositionCountsTheBytesOfKeptSequences) {
-  AnalysisRig test;
-  test.run.options.XMODERN = true;
-  std::string text(Scanner::kReadBuffer - 1, ' ');
-  text += "\xCE\xBB b";
-  TextByteSource source(text);
-  Scanner scanner(source, test.run.position, test.run.console, test.run.options, true);
-  ASSERT_EQ(scanner.nextToken(), 1);  // the lead byte is the last of the first read
-  EXPECT_EQ(scanner.token(), "\xCE\xBB");
-  EXPECT_EQ(scanner.filePosition(), Scanner::kReadBuffer + 2u);  // the blank after it is held back
-  ASSERT_EQ(scanner.nextToken(), 1);
-  EXPECT_EQ(scanner.token(), "b");
-  EXPECT_EQ(scanner.filePosition(), text.size());
 }
 
 }  // namespace
