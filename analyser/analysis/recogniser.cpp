@@ -21,7 +21,6 @@ bool Recogniser::definedHere(const ItemRecord& item) const {
   return definition.file == &file_ && definition.line == scanner_.line();
 }
 
-
 bool Recogniser::isTemplateHead(std::string_view token) {
   switch (token[0]) {
     case 's': return token == "syntax-rules" || token == "syntax-case" || token == "syntax";

@@ -103,14 +103,12 @@ class Scanner {
   // Bytes taken from the source, the one held back by unreadChar included.
   std::uint64_t filePosition() const { return consumedBefore_ + static_cast<std::uint64_t>(next_ - buffer_.get()); }
   bool firstScan() const { return firstScan_; }
-  const Dialect& dialect() const { return dialect_; }
   // -XMODERN: whether the last unquoted token was the first element of a list.
   bool atListHead() const { return head_; }
   // -XMODERN: the line where the outermost list still open began.
   std::uint32_t oldestOpenLine() const { return oldestOpenLine_; }
 
  private:
-
   int nextByte() {
     if (next_ == end_ && !refill()) return kEndMark;
     return *next_++;
@@ -185,6 +183,8 @@ class Scanner {
   // Rare cases, kept out of the token loop.
   [[gnu::noinline]] void openBracket();
   [[gnu::noinline]] void closeModernList();
+  // LISP has no brackets: only a closer while a bracket is open, a stray or a wrong one takes
+  // the slow way.
   int nextModernSignificantToken() {
     do {
       if (nextModernToken() < 0) return -1;
