@@ -20,14 +20,24 @@ struct Dialect {
   }
   // The status a keyword gives, or 0 for no keyword.
   std::uint16_t keywordStatus(std::string_view token) const {
-    // With -XMODERN one character turns most heads away: every SCHEME keyword begins with "d",
-    // every LISP keyword ends in one of "note*".
-    if (modern && !token.empty()) {
-      const char last = token.back();
-      if (scheme ? token[0] != 'd' : last != 'n' && last != 'o' && last != 't' && last != 'e' && last != '*')
-        return 0;
-    }
+    if (modern && !mayBeModernKeyword(token)) return 0;
     return lookUpKeyword(token);
+  }
+  // With -XMODERN two characters turn most heads away: every SCHEME keyword begins with "def",
+  // every LISP keyword ends in "un", "ro", "st", "ne", "n*" or "o*".
+  bool mayBeModernKeyword(std::string_view token) const {
+    const std::size_t size = token.size();
+    if (size < 3) return false;
+    if (scheme) return token[0] == 'd' && token[1] == 'e' && token[2] == 'f';
+    const char before = token[size - 2];
+    switch (token[size - 1]) {
+      case 'n': return before == 'u';
+      case 'o': return before == 'r';
+      case 't': return before == 's';
+      case 'e': return before == 'n';
+      case '*': return before == 'n' || before == 'o';
+      default: return false;
+    }
   }
   std::uint16_t lookUpKeyword(std::string_view token) const;
   // Whether the token opens a lambda form (with -XLAMBDA).

@@ -136,6 +136,8 @@ class ItemTables {
   };
   std::deque<BareName> bareNames_;
   NameIndex<BareName> bareIndex_;
+  // One bit per bare name's hash: most names are turned away without a look into the index.
+  std::uint64_t bareFilter_ = 0;
   std::uint16_t multiplyDefinedItems_ = 0;
 };
 

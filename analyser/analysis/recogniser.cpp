@@ -81,7 +81,7 @@ Recogniser::Name Recogniser::readName() {
 
 bool Recogniser::skipToTopLevel() {
   while (scanner_.depth() != 0)
-    if (scanner_.nextUnquotedToken() < 0) return false;
+    if (scanner_.nextClassicUnquotedToken() < 0) return false;
   return true;
 }
 
@@ -99,10 +99,10 @@ void Recogniser::declareDefinition(const std::string& name, std::uint16_t status
 void Recogniser::passOne() {
   for (;;) {
     do {
-      if (scanner_.nextUnquotedToken() < 0) return;
+      if (scanner_.nextClassicUnquotedToken() < 0) return;
     } while (scanner_.depth() == 0);
     if (!(dialect_.scheme && scanner_.token() == "define"))
-      if (scanner_.nextUnquotedToken() < 0) return;
+      if (scanner_.nextClassicUnquotedToken() < 0) return;
     const std::uint16_t status = dialect_.keywordStatus(scanner_.token());
     if (status != 0) {
       Name name = readName();
@@ -116,9 +116,9 @@ void Recogniser::passOne() {
 void Recogniser::passTwo() {
   for (;;) {
     do {
-      if (scanner_.nextUnquotedToken() < 0) return;
+      if (scanner_.nextClassicUnquotedToken() < 0) return;
     } while (scanner_.depth() == 0);
-    if (scanner_.nextUnquotedToken() < 0) return;
+    if (scanner_.nextClassicUnquotedToken() < 0) return;
     if (dialect_.keywordStatus(scanner_.token()) != 0) {
       Name name = readName();
       if (name.ended) return;
@@ -152,11 +152,6 @@ void Recogniser::modernPassTwo() {
     ItemRecord* item = items_.findItem(name.text);
     if (item != nullptr && definedHere(*item) && !parseBody(*item)) return;
   }
-}
-
-bool Recogniser::opensInnerDefinition(std::string_view token) const {
-  if (dialect_.modern) return definitionStatus() != 0;
-  return dialect_.scheme && token == "define";
 }
 
 ItemRecord* Recogniser::calledItem(std::string_view token, ItemRecord* openingItem, ItemRecord* closingItem) const {
@@ -197,31 +192,34 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
   // Parentheses are the commonest tokens; whether they name items cannot change inside a body.
   ItemRecord* const openingItem = items_.findItem("(");
   ItemRecord* const closingItem = items_.findItem(")");
-  // With -XMODERN a lambda is a lambda only as the head of a list.
-  const bool lambdaAnywhere = !dialect_.modern;
+  // Locals: the token loop must not reload the dialect after every call.
+  const bool modern = dialect_.modern, scheme = dialect_.scheme, lambda = dialect_.lambda;
 
   begin(outermost);
   while (!open.empty()) {
-    if (read() < 0) return endAll();
+    if ((modern ? read() : scanner_.nextClassicUnquotedToken()) < 0) return endAll();
     if (scanner_.depth() < open.back().depth) {
       end();
       continue;
     }
     std::string_view token = scanner_.token();
-    if (dialect_.lambda && (lambdaAnywhere || scanner_.atListHead()) && dialect_.isLambda(token)) {
-      ++lambdaCounter_;
-      char name[32];
-      std::snprintf(name, sizeof name, "lambda [%u]", static_cast<unsigned>(lambdaCounter_));
-      begin(items_.declareItem(name, kDefinedStatus, here()));
-      continue;
-    }
-    if (opensInnerDefinition(token)) {
-      Name name = readName();
-      if (name.ended) return endAll();
-      if (!name.usable) continue;
-      ItemRecord* inner = items_.findItem(name.text);
-      if (inner != nullptr && definedHere(*inner)) begin(*inner);
-      continue;
+    // With -XMODERN lambda forms and definitions stand only at the head of a list.
+    if (!modern || scanner_.atListHead()) {
+      if (lambda && dialect_.isLambda(token)) {
+        ++lambdaCounter_;
+        char name[32];
+        std::snprintf(name, sizeof name, "lambda [%u]", static_cast<unsigned>(lambdaCounter_));
+        begin(items_.declareItem(name, kDefinedStatus, here()));
+        continue;
+      }
+      if (modern ? definitionStatus() != 0 : scheme && token == "define") {
+        Name name = readName();
+        if (name.ended) return endAll();
+        if (!name.usable) continue;
+        ItemRecord* inner = items_.findItem(name.text);
+        if (inner != nullptr && definedHere(*inner)) begin(*inner);
+        continue;
+      }
     }
     if (ItemRecord* called = calledItem(token, openingItem, closingItem))
       items_.addCallElement(*open.back().item, *called, scanner_.line());

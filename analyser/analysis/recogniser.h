@@ -35,13 +35,12 @@ class Recogniser {
   void modernPassTwo();
   // Every read goes through here: with -XMODERN it follows where definitions cannot be.
   int read() {
-    if (scanner_.nextUnquotedToken() < 0) return -1;
-    if (dialect_.modern) {
-      // A list that is the first element of a list ("((define ...) ...)", a case clause's data)
-      // is no definition. Consulted only at the head of the list just opened.
-      if (scanner_.kind() == TokenKind::Parenthesis) operatorList_ = scanner_.atListHead();
-      if (dialect_.scheme) followTemplatesAndArguments();
-    }
+    if (!dialect_.modern) return scanner_.nextClassicUnquotedToken();
+    if (scanner_.nextModernUnquotedToken() < 0) return -1;
+    // A list that is the first element of a list ("((define ...) ...)", a case clause's data) is
+    // no definition. Consulted only at the head of the list just opened.
+    if (scanner_.kind() == TokenKind::Parenthesis) operatorList_ = scanner_.atListHead();
+    if (dialect_.scheme) followTemplatesAndArguments();
     return 1;
   }
   // -XMODERN SCHEME: where a define is no definition.
@@ -78,7 +77,6 @@ class Recogniser {
   SourceSite here() const { return SourceSite{&file_, scanner_.line()}; }
   // False when the file ended inside the body.
   bool parseBody(ItemRecord& item);
-  bool opensInnerDefinition(std::string_view token) const;
   ItemRecord* calledItem(std::string_view token, ItemRecord* openingItem, ItemRecord* closingItem) const;
 
   Scanner& scanner_;

@@ -94,6 +94,9 @@ class Scanner {
   int nextToken() { return dialect_.modern ? nextModernToken() : nextClassicToken(); }
   int nextSignificantToken() { return dialect_.modern ? nextModernSignificantToken() : nextClassicSignificantToken(); }
   int nextUnquotedToken() { return dialect_.modern ? nextModernUnquotedToken() : nextClassicUnquotedToken(); }
+  // The same for a caller that knows the dialect: no test in its token loop.
+  int nextClassicUnquotedToken();
+  int nextModernUnquotedToken();
 
   std::string_view token() const { return std::string_view(token_, length_); }
   TokenKind kind() const { return kind_; }
@@ -172,7 +175,6 @@ class Scanner {
     if (kind_ == TokenKind::Parenthesis) depth_ += token_[0] == '(' ? 1 : -1;
     return 1;
   }
-  int nextClassicUnquotedToken();
 
   // Today's syntax (-XMODERN).
   int nextModernToken();
@@ -202,7 +204,6 @@ class Scanner {
     }
     return 1;
   }
-  int nextModernUnquotedToken();
   int skipDatum();
   bool isQuoteWord() const;
   bool startsWellFormedUtf8(int lead);
