@@ -256,20 +256,22 @@ bool Scanner::isQuoteWord() const {
   return dialect_.scheme ? text == "quote" : platform::equalIgnoringCase(text, "quote");
 }
 
+// Returns 0 when a ")" came where the datum should be: no datum, and the ")" is the token.
 int Scanner::skipDatum() {
+  afterOpen_ = false;
   for (int data = 1; data > 0; --data) {
     do {
       if (nextModernSignificantToken() < 0) return -1;
       // "#;" inside skips one more datum; "'" takes the datum after it along as part of this one.
       if (skipsDatum_) ++data;
     } while (hidesDatum_);
-    if (kind_ == TokenKind::Parenthesis && token_[0] == '(') {
+    if (kind_ == TokenKind::Parenthesis) {
+      if (token_[0] == ')') return 0;
       const int listDepth = depth_;
       while (depth_ >= listDepth)
         if (nextModernSignificantToken() < 0) return -1;
     }
   }
-  afterOpen_ = false;
   return 1;
 }
 
@@ -280,8 +282,12 @@ int Scanner::nextModernUnquotedToken() {
     afterOpen_ = kind_ == TokenKind::Parenthesis && token_[0] == '(';
     // Quoted, backquoted and "#" data, datum comments, feature expressions, and (quote X).
     if (hidesDatum_ || (head && kind_ == TokenKind::Symbol && isQuoteWord())) {
-      if (skipDatum() < 0) return -1;
-      continue;
+      const int skipped = skipDatum();
+      if (skipped < 0) return -1;
+      if (skipped > 0) continue;
+      // A prefix before ")": the ")" still closes its list.
+      head_ = false;
+      return 1;
     }
     head_ = head;
     return 1;

@@ -220,6 +220,9 @@ TEST(Scanner, ModernTokenForms) {
       {"#+(or a b) (c) #-d e '#+a b c", {"(", "c", ")", "e", "c"}},
       {"#(a) #s(b) #hash((c)) #2A((d)) #u8(1) #.(e) #:key #t #x1F f", {"#:key", "#t", "#x1F", "f"}},
       {"'#(a) `(b ,c) (quote d) (QUOTE e) quote", {"(", ")", "(", ")", "quote"}},
+      // A prefix before ")" makes no datum of it: the ")" still closes its list.
+      {"(a ') (c #+)", {"(", "a", ")", "(", "c", ")"}},
+      {"(b #;) (c '#;)", {"(", "b", ")", "(", "c", ")"}, true},
       {"(f [g] h)", {"(", "f", "(", "g", ")", "h", ")"}, true},
       {"(f [g] h)", {"(", "f", "[g]", "h", ")"}},
       {"\xCE\xBB \xE2\x88\x80-proj", {"\xCE\xBB", "\xE2\x88\x80-proj"}},
