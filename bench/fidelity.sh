@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The -XMODERN reader on real code from Debian packages: Maxima's LISP sources (maxima-src) and
-# Guile's SCHEME library (guile-3.0-libs). Fidelity: of the defun/defmacro (resp. define) forms
+# Guile's SCHEME library (guile-3.0-libs). Fidelity: of the defun/defmacro (or define) forms
 # that universal-ctags finds at a line start, how many are definitions of the run, and how many
 # items of the run are named after core syntax. Speed: both passes with and without -XMODERN, on
 # both corpora and on a generated one, as the instructions counted by valgrind (the same on a busy

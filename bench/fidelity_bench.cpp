@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   std::fprintf(screen,
                "  %-18s %5zu of %5zu found (%6.2f%%); not commented out: %5zu of %5zu (%6.2f%%); "
                "%u items named after core syntax%s%s\n",
-               shownOptions.empty() ? "as specified" : shownOptions.c_str() + 1, found, reference.size(),
+               shownOptions.empty() ? "without -XMODERN" : shownOptions.c_str() + 1, found, reference.size(),
                percent(found, reference.size()), found - foundCommented, live, percent(found - foundCommented, live),
                coreCount, coreCount ? ":" : "", coreItems.c_str());
   return 0;

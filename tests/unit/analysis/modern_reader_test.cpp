@@ -59,7 +59,7 @@ Analysed analyse(const std::string& text, bool modern, const std::function<void(
 struct Rule {
   const char* rule;
   std::string source;
-  Analysed asSpecified;  // without -XMODERN
+  Analysed withoutModern;  // without -XMODERN
   Analysed modern;       // with -XMODERN
   std::function<void(RunOptions&)> configure = {};
 };
@@ -160,11 +160,11 @@ const Rule kRules[] = {
      [](RunOptions& options) { options.XSCHEME = options.XLAMBDA = true; }},
 };
 
-TEST(ModernReader, EachRuleBesideTheSpecifiedResult) {
+TEST(ModernReader, EachRuleBesideTheResultWithoutIt) {
   for (const Rule& rule : kRules) {
-    Analysed specified = analyse(rule.source, false, rule.configure);
-    EXPECT_EQ(specified.items, rule.asSpecified.items) << "without -XMODERN, rule " << rule.rule;
-    EXPECT_EQ(specified.messages, rule.asSpecified.messages) << "without -XMODERN, rule " << rule.rule;
+    Analysed old = analyse(rule.source, false, rule.configure);
+    EXPECT_EQ(old.items, rule.withoutModern.items) << "without -XMODERN, rule " << rule.rule;
+    EXPECT_EQ(old.messages, rule.withoutModern.messages) << "without -XMODERN, rule " << rule.rule;
     Analysed modern = analyse(rule.source, true, rule.configure);
     EXPECT_EQ(modern.items, rule.modern.items) << "with -XMODERN, rule " << rule.rule;
     EXPECT_EQ(modern.messages, rule.modern.messages) << "with -XMODERN, rule " << rule.rule;
