@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times the analyser on a generated program of 15 000 functions in 300 files:
 # the scan against `cat` of the same files, and each group of reports; the call tree alone and
-# with the HTML pages and the RTF help source beside it.
+# with the HTML pages and the RTF help source beside it. Then the cases that must grow
+# linearly (bench/scaling.sh), and the -XMODERN reader on real code (bench/fidelity.sh): how
+# many definitions it finds, and what it costs.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 build=$(realpath "${1:-build}")
@@ -46,3 +48,4 @@ timed "call tree with the RTF source (-RTF)" -time -RTF
 timed "call tree with -R" -time -R
 timed "all output-file reports" -time -u -c -Z -z -n -na -y -C
 "$here/scaling.sh" "$build"
+"$here/fidelity.sh" "$build" "$corpus/src"

@@ -89,6 +89,9 @@ class ItemTables {
   static unsigned hashName(std::string_view name);
 
   ItemRecord* findItem(std::string_view name) const;
+  // The item that a call of the name refers to: its own, or for a bare name (with -XMODERN)
+  // the definition of that name with a package prefix.
+  ItemRecord* findCalledItem(std::string_view name) const;
   // A new entry's definition lies at the given site.
   ItemRecord& declareItem(std::string_view name, std::uint16_t flags, SourceSite site);
   ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site);
@@ -100,6 +103,10 @@ class ItemTables {
   ElementRecord& addCallElement(ItemRecord& caller, ItemRecord& called, std::uint32_t line);
   void addCallerLink(ItemRecord& called, ItemRecord& caller);
   void releaseTables();
+
+  // -XMODERN LISP: a name without its package prefix calls the first item defined with that
+  // prefix, where the bare name names no item itself.
+  void addBareName(std::string_view bare, ItemRecord& item);
 
   // Redefinitions: the further sites, the counts and the warning.
   void recordRedefinition(ItemRecord& item, SourceSite site);
@@ -140,6 +147,14 @@ class ItemTables {
     }
   };
   std::unordered_set<ListedSite, ListedSiteHash> listedSites_;
+  struct BareName {
+    std::string name;
+    ItemRecord* item;
+  };
+  std::deque<BareName> bareNames_;
+  NameIndex<BareName> bareIndex_;
+  // One bit per bare name's hash: most names are turned away without a look into the index.
+  std::uint64_t bareFilter_ = 0;
   std::uint16_t multiplyDefinedItems_ = 0;
 };
 

@@ -14,8 +14,9 @@ class NameIndex {
  public:
   NameIndex() { clear(); }
 
-  Item* find(std::string_view name) const {
-    const std::uint64_t hash = hashOf(name);
+  Item* find(std::string_view name) const { return find(name, hashOf(name)); }
+  // With the hash of the name, where one name is looked up in several indexes.
+  Item* find(std::string_view name, std::uint64_t hash) const {
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.item == nullptr) return nullptr;
@@ -35,12 +36,6 @@ class NameIndex {
     mask_ = slots_.size() - 1;
     count_ = 0;
   }
-
- private:
-  struct Slot {
-    std::uint64_t hash = 0;
-    Item* item = nullptr;
-  };
 
   static std::uint64_t hashOf(std::string_view name) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
@@ -67,6 +62,12 @@ class NameIndex {
     h *= 0x94D049BB133111EBull;
     return h ^ (h >> 29);
   }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    Item* item = nullptr;
+  };
 
   void place(const Slot& entry) {
     std::size_t i = entry.hash & mask_;

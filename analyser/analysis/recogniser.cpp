@@ -5,26 +5,15 @@
 
 namespace kav {
 
-std::uint16_t Dialect::keywordStatus(std::string_view token) const {
-  if (scheme) {
-    if (token == "define") return kDefinedStatus;
-    if (defmacro && token == "defmacro") return kDefinedStatus | kMacroStatus;
-    return 0;
-  }
-  if (token == "defun") return kDefinedStatus;
-  if (token == "defmacro") return kDefinedStatus | kMacroStatus;
-  return 0;
-}
-
 Recogniser::Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
                        std::uint16_t& lambdaCounter)
     : scanner_(scanner), items_(items), file_(file), dialect_(dialect), lambdaCounter_(lambdaCounter) {}
 
 void Recogniser::findDefinitions() {
-  if (scanner_.firstScan())
-    passOne();
+  if (dialect_.modern)
+    scanner_.firstScan() ? modernPassOne() : modernPassTwo();
   else
-    passTwo();
+    scanner_.firstScan() ? passOne() : passTwo();
 }
 
 bool Recogniser::definedHere(const ItemRecord& item) const {
@@ -32,58 +21,93 @@ bool Recogniser::definedHere(const ItemRecord& item) const {
   return definition.file == &file_ && definition.line == scanner_.line();
 }
 
-// The name after a keyword; in SCHEME "(define (name args...) ...)" names the function too.
+bool Recogniser::isTemplateHead(std::string_view token) {
+  switch (token[0]) {
+    case 's': return token == "syntax-rules" || token == "syntax-case" || token == "syntax";
+    case 'd': return token == "define-syntax-rule";
+    case 'q': return token == "quasisyntax";
+    default: return false;
+  }
+}
+
+// The name after a keyword. In SCHEME "(define (name args...) ...)" names the function too, and
+// with -XMODERN so do curried defines, "(define ((name a) b) ...)"; LISP's "(defun (setf name)
+// ...)" names the function "(setf name)".
 Recogniser::Name Recogniser::readName() {
   Name name;
-  if (scanner_.nextUnquotedToken() < 0) {
+  auto next = [&] {
+    if (read() >= 0) return true;
     name.ended = true;
+    name.usable = false;
+    return false;
+  };
+  if (!next()) return name;
+  const bool opensList = scanner_.kind() == TokenKind::Parenthesis && scanner_.token() == "(";
+  if (!opensList || (!dialect_.scheme && !dialect_.modern)) {
+    name.usable = scanner_.kind() == TokenKind::Symbol;
+    name.text = std::string(scanner_.token());
     return name;
   }
-  if (dialect_.scheme && scanner_.kind() == TokenKind::Parenthesis && scanner_.token() == "(") {
-    if (scanner_.nextUnquotedToken() < 0) {
-      name.ended = true;
-      return name;
-    }
+  if (!dialect_.modern) {
+    if (!next()) return name;
     // Only a symbol names the function: "(define ((curried a) b) ...)" declares nothing.
     name.usable = scanner_.kind() == TokenKind::Symbol;
     name.text = std::string(scanner_.token());
     const int parameterDepth = scanner_.depth();
-    while (scanner_.depth() >= parameterDepth) {
-      if (scanner_.nextUnquotedToken() < 0) {
-        name.ended = true;
-        return name;
-      }
-    }
+    while (scanner_.depth() >= parameterDepth)
+      if (!next()) return name;
     return name;
   }
-  name.usable = scanner_.kind() == TokenKind::Symbol;
-  name.text = std::string(scanner_.token());
+  const int listDepth = scanner_.depth();
+  if (!next()) return name;
+  if (dialect_.scheme) {
+    while (scanner_.kind() == TokenKind::Parenthesis && scanner_.token() == "(")
+      if (!next()) return name;
+    name.usable = scanner_.kind() == TokenKind::Symbol;
+    name.text = std::string(scanner_.token());
+  } else if (scanner_.kind() == TokenKind::Symbol && scanner_.token() == "setf") {
+    if (!next()) return name;
+    if (scanner_.kind() == TokenKind::Symbol) {
+      name.text = "(setf " + std::string(scanner_.token()) + ")";
+      if (!next()) return name;
+      name.usable = scanner_.depth() < listDepth;
+    }
+  }
+  // The rest of the parameter list, or of the name list.
+  while (scanner_.depth() >= listDepth)
+    if (!next()) return name;
   return name;
 }
 
 bool Recogniser::skipToTopLevel() {
   while (scanner_.depth() != 0)
-    if (scanner_.nextUnquotedToken() < 0) return false;
+    if (scanner_.nextClassicUnquotedToken() < 0) return false;
   return true;
+}
+
+void Recogniser::declareDefinition(const std::string& name, std::uint16_t status) {
+  if (ItemRecord* known = items_.findItem(name)) {
+    items_.recordRedefinition(*known, here());
+    return;
+  }
+  ItemRecord& item = items_.declareItem(name, status, here());
+  // "pkg::name" is also called as "name" where that name is not defined itself.
+  if (dialect_.modern && !dialect_.scheme)
+    if (std::string_view bare = Dialect::withoutPackage(name); !bare.empty()) items_.addBareName(bare, item);
 }
 
 void Recogniser::passOne() {
   for (;;) {
     do {
-      if (scanner_.nextUnquotedToken() < 0) return;
+      if (scanner_.nextClassicUnquotedToken() < 0) return;
     } while (scanner_.depth() == 0);
     if (!(dialect_.scheme && scanner_.token() == "define"))
-      if (scanner_.nextUnquotedToken() < 0) return;
+      if (scanner_.nextClassicUnquotedToken() < 0) return;
     const std::uint16_t status = dialect_.keywordStatus(scanner_.token());
     if (status != 0) {
       Name name = readName();
       if (name.ended) return;
-      if (name.usable) {
-        if (ItemRecord* known = items_.findItem(name.text))
-          items_.recordRedefinition(*known, here());
-        else
-          items_.declareItem(name.text, status, here());
-      }
+      if (name.usable) declareDefinition(name.text, status);
     }
     if (!dialect_.scheme && !skipToTopLevel()) return;
   }
@@ -92,9 +116,9 @@ void Recogniser::passOne() {
 void Recogniser::passTwo() {
   for (;;) {
     do {
-      if (scanner_.nextUnquotedToken() < 0) return;
+      if (scanner_.nextClassicUnquotedToken() < 0) return;
     } while (scanner_.depth() == 0);
-    if (scanner_.nextUnquotedToken() < 0) return;
+    if (scanner_.nextClassicUnquotedToken() < 0) return;
     if (dialect_.keywordStatus(scanner_.token()) != 0) {
       Name name = readName();
       if (name.ended) return;
@@ -107,9 +131,37 @@ void Recogniser::passTwo() {
   }
 }
 
-// Bodies nest (lambda forms, inner defines); an explicit stack keeps deep nesting off the
+void Recogniser::modernPassOne() {
+  for (;;) {
+    if (read() < 0) return;
+    const std::uint16_t status = definitionStatus();
+    if (status == 0) continue;
+    Name name = readName();
+    if (name.ended) return;
+    if (name.usable) declareDefinition(name.text, status);
+  }
+}
+
+void Recogniser::modernPassTwo() {
+  for (;;) {
+    if (read() < 0) return;
+    if (definitionStatus() == 0) continue;
+    Name name = readName();
+    if (name.ended) return;
+    if (!name.usable) continue;
+    ItemRecord* item = items_.findItem(name.text);
+    if (item != nullptr && definedHere(*item) && !parseBody(*item)) return;
+  }
+}
+
+ItemRecord* Recogniser::calledItem(std::string_view token, ItemRecord* openingItem, ItemRecord* closingItem) const {
+  if (scanner_.kind() == TokenKind::Parenthesis) return token[0] == '(' ? openingItem : closingItem;
+  return items_.findCalledItem(token);
+}
+
+// Bodies nest (lambda forms, inner definitions); an explicit stack keeps deep nesting off the
 // machine stack.
-void Recogniser::parseBody(ItemRecord& outermost) {
+bool Recogniser::parseBody(ItemRecord& outermost) {
   struct Body {
     ItemRecord* item;
     std::uint32_t line;
@@ -134,40 +186,45 @@ void Recogniser::parseBody(ItemRecord& outermost) {
   };
   auto endAll = [&] {
     while (!open.empty()) end();
+    return false;
   };
 
   // Parentheses are the commonest tokens; whether they name items cannot change inside a body.
   ItemRecord* const openingItem = items_.findItem("(");
   ItemRecord* const closingItem = items_.findItem(")");
+  // Locals: the token loop must not reload the dialect after every call.
+  const bool modern = dialect_.modern, scheme = dialect_.scheme, lambda = dialect_.lambda;
 
   begin(outermost);
   while (!open.empty()) {
-    if (scanner_.nextUnquotedToken() < 0) return endAll();
+    if ((modern ? read() : scanner_.nextClassicUnquotedToken()) < 0) return endAll();
     if (scanner_.depth() < open.back().depth) {
       end();
       continue;
     }
     std::string_view token = scanner_.token();
-    if (dialect_.lambda && token == "lambda") {
-      ++lambdaCounter_;
-      char name[32];
-      std::snprintf(name, sizeof name, "lambda [%u]", static_cast<unsigned>(lambdaCounter_));
-      begin(items_.declareItem(name, kDefinedStatus, here()));
-      continue;
+    // With -XMODERN lambda forms and definitions stand only at the head of a list.
+    if (!modern || scanner_.atListHead()) {
+      if (lambda && dialect_.isLambda(token)) {
+        ++lambdaCounter_;
+        char name[32];
+        std::snprintf(name, sizeof name, "lambda [%u]", static_cast<unsigned>(lambdaCounter_));
+        begin(items_.declareItem(name, kDefinedStatus, here()));
+        continue;
+      }
+      if (modern ? definitionStatus() != 0 : scheme && token == "define") {
+        Name name = readName();
+        if (name.ended) return endAll();
+        if (!name.usable) continue;
+        ItemRecord* inner = items_.findItem(name.text);
+        if (inner != nullptr && definedHere(*inner)) begin(*inner);
+        continue;
+      }
     }
-    if (dialect_.scheme && token == "define") {
-      Name name = readName();
-      if (name.ended) return endAll();
-      if (!name.usable) continue;
-      ItemRecord* inner = items_.findItem(name.text);
-      if (inner != nullptr && definedHere(*inner)) begin(*inner);
-      continue;
-    }
-    ItemRecord* called = scanner_.kind() != TokenKind::Parenthesis ? items_.findItem(token)
-                         : token[0] == '('                       ? openingItem
-                                                                 : closingItem;
-    if (called != nullptr) items_.addCallElement(*open.back().item, *called, scanner_.line());
+    if (ItemRecord* called = calledItem(token, openingItem, closingItem))
+      items_.addCallElement(*open.back().item, *called, scanner_.line());
   }
+  return true;
 }
 
 }  // namespace kav

@@ -6,21 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "analyser/analysis/dialect.h"
 #include "analyser/analysis/item_tables.h"
 #include "analyser/analysis/scanner.h"
 
 namespace kav {
-
-// The keywords and switches that make LISP and SCHEME differ.
-struct Dialect {
-  bool scheme = false;
-  bool defmacro = false;  // SCHEME: defmacro is a keyword too
-  bool lambda = false;    // lambda forms in bodies become functions of their own
-
-  static Dialect from(const RunOptions& options) { return {options.XSCHEME, options.defmacro, options.XLAMBDA}; }
-  // The status a keyword gives, or 0 for no keyword.
-  std::uint16_t keywordStatus(std::string_view token) const;
-};
 
 class Recogniser {
  public:
@@ -40,17 +30,68 @@ class Recogniser {
 
   void passOne();
   void passTwo();
+  // -XMODERN: definitions at the head of any list that is not data, at any depth.
+  void modernPassOne();
+  void modernPassTwo();
+  // Every read goes through here: with -XMODERN it follows where definitions cannot be.
+  int read() {
+    if (!dialect_.modern) return scanner_.nextClassicUnquotedToken();
+    if (scanner_.nextModernUnquotedToken() < 0) return -1;
+    // A list that is the first element of a list ("((define ...) ...)", a case clause's data) is
+    // no definition. Consulted only at the head of the list just opened.
+    if (scanner_.kind() == TokenKind::Parenthesis) operatorList_ = scanner_.atListHead();
+    if (dialect_.scheme) followTemplatesAndArguments();
+    return 1;
+  }
+  // -XMODERN SCHEME: where a define is no definition.
+  void followTemplatesAndArguments() {
+    if (templateDepth_ != 0 && scanner_.depth() < templateDepth_) templateDepth_ = 0;
+    switch (scanner_.kind()) {
+      case TokenKind::Parenthesis:
+        // Consulted only at the head of the list just opened.
+        argumentList_ = afterKeyword_;
+        afterKeyword_ = false;
+        return;
+      case TokenKind::Symbol:
+        afterKeyword_ = false;
+        if (templateDepth_ == 0 && scanner_.atListHead() && isTemplateHead(scanner_.token()))
+          templateDepth_ = scanner_.depth();
+        return;
+      default:
+        afterKeyword_ = scanner_.token().substr(0, 2) == "#:";
+        return;
+    }
+  }
+  static bool isTemplateHead(std::string_view token);
+  // The status a definition keyword at this place gives, or 0.
+  std::uint16_t definitionStatus() const {
+    // Inside a template, but not its own head ("(define-syntax-rule (name ...) ...)").
+    const bool inTemplate = templateDepth_ != 0 && scanner_.depth() > templateDepth_;
+    if (!scanner_.atListHead() || operatorList_ || inTemplate || argumentList_) return 0;
+    return dialect_.keywordStatus(scanner_.token());
+  }
   Name readName();
   bool skipToTopLevel();
+  void declareDefinition(const std::string& name, std::uint16_t status);
   bool definedHere(const ItemRecord& item) const;
   SourceSite here() const { return SourceSite{&file_, scanner_.line()}; }
-  void parseBody(ItemRecord& item);
+  // False when the file ended inside the body.
+  bool parseBody(ItemRecord& item);
+  ItemRecord* calledItem(std::string_view token, ItemRecord* openingItem, ItemRecord* closingItem) const;
 
   Scanner& scanner_;
   ItemTables& items_;
   SourceFileRecord& file_;
   Dialect dialect_;
   std::uint16_t& lambdaCounter_;
+
+  // -XMODERN SCHEME: the depth of the macro template being read (0 outside), where a define is
+  // template text; whether the last token was a "#:keyword" and whether the list last opened
+  // is such a keyword's argument, which is an expression and no definition.
+  int templateDepth_ = 0;
+  bool operatorList_ = false;
+  bool afterKeyword_ = false;
+  bool argumentList_ = false;
 };
 
 }  // namespace kav

@@ -14,39 +14,19 @@ enum CharacterClass : unsigned char { kLegal = 0, kBlank = 1, kIllegal = 2 };
 
 constexpr std::array<unsigned char, 256> makeClasses() {
   std::array<unsigned char, 256> classes{};
-  for (int c = 0; c < 256; ++c) {
-    if (c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20)
-      classes[c] = kBlank;
-    else if (c >= 0x21 && c <= 0x7E)
-      classes[c] = kLegal;
-    else
-      classes[c] = kIllegal;
-  }
+  for (int c = 0; c < 256; ++c) classes[c] = isBlankByte(c) ? kBlank : c >= 0x21 && c <= 0x7E ? kLegal : kIllegal;
   return classes;
 }
 constexpr std::array<unsigned char, 256> kClasses = makeClasses();
 
-constexpr std::array<bool, 257> makeSymbolEnds() {
-  // Index 0 is the end mark; c + 1 for every byte.
-  std::array<bool, 257> ends{};
-  ends[0] = true;
-  for (int c = 0; c < 256; ++c) {
-    bool blank = c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20;
-    bool delimiter = c == '(' || c == ')' || c == '\n' || c == '\'' || c == '`' || c == '"' || c == ';' || c == ',';
-    ends[c + 1] = blank || delimiter;
-  }
-  return ends;
-}
-constexpr std::array<bool, 257> kSymbolEnds = makeSymbolEnds();
+constexpr std::array<bool, 257> kSymbolEnds = symbolEnds();
+constexpr std::array<bool, 256> kPlainSymbolBytes = plainSymbolBytes(kSymbolEnds);
 
-// Bytes that read char passes on unchanged and that do not end a symbol: the fast paths copy
-// runs of them straight from the read buffer.
-constexpr std::array<bool, 256> makePlainSymbolBytes() {
-  std::array<bool, 256> plain{};
-  for (int c = 0x21; c <= 0x7E; ++c) plain[c] = !kSymbolEnds[c + 1];
-  return plain;
-}
-constexpr std::array<bool, 256> kPlainSymbolBytes = makePlainSymbolBytes();
+// -XMODERN: "|" and the backslash escape inside symbols; SCHEME's brackets are parentheses.
+constexpr std::array<bool, 257> kModernLispEnds = symbolEnds();
+constexpr std::array<bool, 257> kModernSchemeEnds = symbolEnds("[]");
+constexpr std::array<bool, 256> kModernLispPlain = plainSymbolBytes(kModernLispEnds, "|\\");
+constexpr std::array<bool, 256> kModernSchemePlain = plainSymbolBytes(kModernSchemeEnds, "|\\");
 
 constexpr char kQuote = '\'';
 constexpr char kBackquote = '`';
@@ -68,7 +48,10 @@ Scanner::Scanner(ByteSource& source, SourcePosition& position, Console& console,
       position_(position),
       console_(console),
       options_(options),
+      dialect_(Dialect::from(options)),
       firstScan_(firstScan),
+      modernEnds_(dialect_.scheme ? kModernSchemeEnds : kModernLispEnds),
+      modernPlain_(dialect_.scheme ? kModernSchemePlain : kModernLispPlain),
       buffer_(new unsigned char[kReadBuffer]),
       next_(buffer_.get()),
       end_(buffer_.get()) {
@@ -85,48 +68,40 @@ bool Scanner::refill() {
   return count != 0;
 }
 
+// Bytes that need a check; a pushed-back character never comes here.
 int Scanner::readCharChecked() {
-  int c;
-  if (hasPushedBack_) {
-    hasPushedBack_ = false;
-    c = pushedBack_;
-  } else {
-    c = nextByte();
-    if (c == 0x0D) c = nextByte();
-    if (c == kEndMark) return kEndMark;
-    if (kClasses[c] == kIllegal) {
-      if (c == 0xFF) {
-        if (options_.warnClass2() && firstScan_)
-          console_.WarningMessage("unknown/illegal character '0xff' (-1, not at EOF)");
-      } else if (c == 0x1A) {
-        // A final ^Z is the end of the file.
-        if (nextByte() == kEndMark) return kEndMark;
-        --next_;
-        if (options_.warnClass2() && firstScan_)
-          console_.WarningMessage("unexpected character '0x1a' (^Z) not at EOF");
-      } else if (options_.charwarn && options_.warnClass1() && firstScan_) {
-        console_.WarningMessage("unknown/illegal character '0x%02x'", static_cast<unsigned>(c));
-      }
-      c = ' ';
+  int c = nextByte();
+  if (c == 0x0D) c = nextByte();
+  if (c == kEndMark) return kEndMark;
+  if (kClasses[c] == kIllegal) {
+    // -XMODERN: the bytes of well-formed UTF-8 are characters of their own.
+    if (utf8Following_ > 0) {
+      --utf8Following_;
+      return c;
     }
+    if (dialect_.modern && c >= 0xC2 && c <= 0xF4 && startsWellFormedUtf8(c)) return c;
+    if (c == 0xFF) {
+      if (options_.warnClass2() && firstScan_)
+        console_.WarningMessage("unknown/illegal character '0xff' (-1, not at EOF)");
+    } else if (c == 0x1A) {
+      // A final ^Z is the end of the file.
+      if (nextByte() == kEndMark) return kEndMark;
+      --next_;
+      if (options_.warnClass2() && firstScan_)
+        console_.WarningMessage("unexpected character '0x1a' (^Z) not at EOF");
+    } else if (options_.charwarn && options_.warnClass1() && firstScan_) {
+      console_.WarningMessage("unknown/illegal character '0x%02x'", static_cast<unsigned>(c));
+    }
+    c = ' ';
   }
   if (c == '\n') ++position_.line;
   return c;
 }
 
-void Scanner::unreadChar(int c) {
-  pushedBack_ = c;
-  hasPushedBack_ = true;
-  if (c == '\n') --position_.line;
-}
-
-void Scanner::store(int c) {
-  if (length_ + 1 >= kTokenBuffer) {
-    length_ = kTokenBuffer - 2;
-    console_.ErrorMessage("internal buffer overflow");
-    throw ScanStopped{};
-  }
-  token_[length_++] = static_cast<char>(c == kEndMark ? 0xFF : c);
+void Scanner::overflow() {
+  length_ = kTokenBuffer - 2;
+  console_.ErrorMessage("internal buffer overflow");
+  throw ScanStopped{};
 }
 
 int Scanner::endOfFileToken() {
@@ -136,17 +111,19 @@ int Scanner::endOfFileToken() {
   return -1;
 }
 
+int Scanner::unterminatedComment(std::uint32_t startLine) {
+  if (options_.warnClass1())
+    console_.WarningMessage("unexpected EOF - unterminated comment (starting at line %u)",
+                            static_cast<unsigned>(startLine));
+  return -1;
+}
+
 int Scanner::skipBlockComment() {
   const std::uint32_t startLine = position_.line;
   int c = readChar();
   for (;;) {
     while (c != '|') {
-      if (c == kEndMark) {
-        if (options_.warnClass1())
-          console_.WarningMessage("unexpected EOF - unterminated comment (starting at line %u)",
-                                  static_cast<unsigned>(startLine));
-        return -1;
-      }
+      if (c == kEndMark) return unterminatedComment(startLine);
       c = readChar();
       if (c == '#') {
         c = readChar();
@@ -168,18 +145,32 @@ bool Scanner::skipString() {
   }
 }
 
+int Scanner::stringToken() {
+  if (!skipString()) {
+    if (options_.warnClass1()) console_.ErrorMessage("%s - file scan stopped", "unexpected end of file");
+    return -1;
+  }
+  kind_ = TokenKind::String;
+  return 1;
+}
+
+int Scanner::punctuationToken(int c) {
+  store(c);
+  if (c == ',') {
+    c = readChar();
+    if (c == '@')
+      store(c);
+    else
+      unreadChar(c);
+  }
+  kind_ = TokenKind::Other;
+  return 1;
+}
+
 void Scanner::readSymbol(int first) {
   store(first);
   for (;;) {
-    if (!hasPushedBack_) {
-      // Locals, so that the stores into the token cannot alias the buffer position.
-      unsigned char* in = next_;
-      unsigned char* const limit = std::min(end_, in + (kTokenBuffer - 1 - length_));
-      char* out = token_ + length_;
-      while (in < limit && kPlainSymbolBytes[*in]) *out++ = static_cast<char>(*in++);
-      length_ = static_cast<std::size_t>(out - token_);
-      next_ = in;
-    }
+    copyPlainRun(kPlainSymbolBytes);
     int c = readChar();
     if (kSymbolEnds[c + 1]) {
       unreadChar(c);
@@ -201,29 +192,10 @@ void Scanner::readSymbol(int first) {
   }
 }
 
-int Scanner::nextToken() {
+int Scanner::nextClassicToken() {
   for (;;) {
     length_ = 0;
-    int c;
-    do {
-      if (!hasPushedBack_)
-        while (next_ < end_ && (*next_ == ' ' || *next_ == '\t')) ++next_;
-      c = readChar();
-    } while (c != kEndMark && c != '\n' && kClasses[c] == kBlank);
-    if (c == ';') {
-      ++commentBytes_;
-      for (;;) {
-        if (!hasPushedBack_) {
-          unsigned char* run = next_;
-          while (run < end_ && kPassedOnBytes[*run] && *run != '\n') ++run;
-          commentBytes_ += static_cast<std::uint32_t>(run - next_);
-          next_ = run;
-        }
-        c = readChar();
-        if (c == '\n' || c == kEndMark) break;
-        ++commentBytes_;
-      }
-    }
+    int c = readPastBlanksAndComment();
     // Most tokens are symbols: no need to go through the switch for them.
     if (c != kEndMark && kPlainSymbolBytes[c] && c != '?' && c != '#') {
       readSymbol(c);
@@ -280,24 +252,10 @@ int Scanner::nextToken() {
         kind_ = TokenKind::Other;
         return 1;
       case '"':
-        if (!skipString()) {
-          if (options_.warnClass1()) console_.ErrorMessage("%s - file scan stopped", "unexpected end of file");
-          return -1;
-        }
-        kind_ = TokenKind::String;
-        return 1;
+        return stringToken();
       case kBackquote:
       case ',':
-        store(c);
-        if (c == ',') {
-          c = readChar();
-          if (c == '@')
-            store(c);
-          else
-            unreadChar(c);
-        }
-        kind_ = TokenKind::Other;
-        return 1;
+        return punctuationToken(c);
       default:
         readSymbol(c);
         return 1;
@@ -305,24 +263,16 @@ int Scanner::nextToken() {
   }
 }
 
-int Scanner::nextSignificantToken() {
-  do {
-    if (nextToken() < 0) return -1;
-  } while (kind_ == TokenKind::String);
-  if (kind_ == TokenKind::Parenthesis) depth_ += token_[0] == '(' ? 1 : -1;
-  return 1;
-}
-
-int Scanner::nextUnquotedToken() {
+int Scanner::nextClassicUnquotedToken() {
   for (;;) {
-    if (nextSignificantToken() < 0) return -1;
+    if (nextClassicSignificantToken() < 0) return -1;
     if (kind_ != TokenKind::Other || length_ != 1 || (token_[0] != kQuote && token_[0] != kBackquote)) return 1;
     // A quoted datum: one token, or a whole list with everything nested in it.
-    if (nextSignificantToken() < 0) return -1;
+    if (nextClassicSignificantToken() < 0) return -1;
     if (kind_ == TokenKind::Parenthesis && token_[0] == '(') {
       const int listDepth = depth_;
       while (depth_ >= listDepth)
-        if (nextSignificantToken() < 0) return -1;
+        if (nextClassicSignificantToken() < 0) return -1;
     }
   }
 }

@@ -57,7 +57,13 @@ void SourceReader::scan(ByteSource& source, SourceFileRecord& record, bool first
   record.lines = scanner.line();
   record.commentBytes = scanner.commentBytes();
   record.marks |= record.has(kReadMark) ? kPass2ReadMark : kReadMark;
-  if (scanner.depth() > 0 && options_.warnClass1()) console_.WarningMessage("unexpected EOF - unbalanced parentheses");
+  if (scanner.depth() > 0 && options_.warnClass1()) {
+    if (dialect.modern)
+      console_.WarningMessage("unexpected EOF - unbalanced parentheses (list opened at line %u)",
+                              static_cast<unsigned>(scanner.oldestOpenLine()));
+    else
+      console_.WarningMessage("unexpected EOF - unbalanced parentheses");
+  }
 }
 
 void SourceReader::scanText(std::string text, bool firstScan) {

@@ -32,6 +32,8 @@ inline constexpr CharacterSet kAsciiSet = {'-', '|', '+', '+', '+', '+', '+', '+
 struct RunOptions {
   // Switches, named by their option letters.
   bool XSCHEME = false, XLAMBDA = false, defmacro = false;
+  // Reads today's syntax (|symbols|, #; and #+, nested definitions, ...) beyond the old rules.
+  bool XMODERN = false;
   bool R = false, m = false, a = false, f = false, i = false, noundef = false, u = false;
   bool l = false, l1 = false, n = false, na = false, c = false, cs = false;
   bool Z = false, Zs = false, z = false, C = false, Cs = false, y = false;

@@ -271,6 +271,10 @@ void OptionReader::ReadOptionString(std::string_view text) {
           options_.XLAMBDA = true;
           return;
         }
+        if (rest == "MODERN") {
+          options_.XMODERN = true;
+          return;
+        }
         console_.ScreenPrint("option -X is no longer available\n");
         continue;
 

@@ -18,7 +18,7 @@ namespace {
 const char* const kOptions[] = {"-XSCHEME", "-XLAMBDA", "-defmacro", "-charwarn", "-R",  "-a",  "-f", "-l1",
                                 "-noundef", "-u",       "-cs",       "-Zs",       "-z",  "-na", "-C", "-y",
                                 "-m+",      "-d3",      "-W1",       "-F",        "-l",  "-Cs", "-c", "-Z",
-                                "-HTML",    "-RTF",     "-e;",       "-TAGS",     "-RATIONAL",   "-G"};
+                                "-HTML",    "-RTF",     "-e;",       "-TAGS",     "-RATIONAL",   "-G",  "-XMODERN"};
 
 }  // namespace
 

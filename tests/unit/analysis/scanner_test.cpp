@@ -195,5 +195,84 @@ TEST(Scanner, FilePositionCountsBytesTaken) {
   EXPECT_EQ(scanner.filePosition(), 7u);
 }
 
+// -XMODERN, with the illegal-character warnings on.
+std::function<void(RunOptions&)> modern(bool scheme) {
+  return [scheme](RunOptions& options) {
+    options.XMODERN = true;
+    options.XSCHEME = scheme;
+    options.charwarn = true;
+  };
+}
+
+TEST(Scanner, ModernTokenForms) {
+  struct Case {
+    std::string text;
+    Tokens tokens;
+    bool scheme = false;
+  } cases[] = {
+      {"|foo bar| abc|d e|f |a\\|b| |$;|", {"|foo bar|", "abc|d e|f", "|a\\|b|", "|$;|"}},
+      {"edebug-\\` my\\(odd x", {"edebug-\\`", "my\\(odd", "x"}},
+      {"#\\( #\\) #\\; #\\\" #\\| #\\\\ x", {"#\\(", "#\\)", "#\\;", "#\\\"", "#\\|", "#\\\\", "x"}},
+      {"(#\\space #\\x41 #\\U+41 #\\M-\\) #\\C-x)", {"(", "#\\space", "#\\x41", "#\\U+41", "#\\M-\\)", "#\\C-x", ")"}},
+      {"?\\( ?\\C-x ?\\M-\\) ?\\^? ?a ?(", {"?\\(", "?\\C-x", "?\\M-\\)", "?\\^?", "?a", "?", "("}},
+      {"#| a #| b |# c |# d", {"d"}},
+      {"#;(a b) #; #; x y z", {"z"}, true},
+      {"#+(or a b) (c) #-d e '#+a b c", {"(", "c", ")", "e", "c"}},
+      {"#(a) #s(b) #hash((c)) #2A((d)) #u8(1) #.(e) #:key #t #x1F f", {"#:key", "#t", "#x1F", "f"}},
+      {"'#(a) `(b ,c) (quote d) (QUOTE e) quote", {"(", ")", "(", ")", "quote"}},
+      // A prefix before ")" makes no datum of it: the ")" still closes its list.
+      {"(a ') (c #+)", {"(", "a", ")", "(", "c", ")"}},
+      {"(b #;) (c '#;)", {"(", "b", ")", "(", "c", ")"}, true},
+      {"(f [g] h)", {"(", "f", "(", "g", ")", "h", ")"}, true},
+      {"(f [g] h)", {"(", "f", "[g]", "h", ")"}},
+      {"\xCE\xBB \xE2\x88\x80-proj", {"\xCE\xBB", "\xE2\x88\x80-proj"}},
+  };
+  for (const Case& c : cases) {
+    Scanned result = scan(c.text, Reading::Unquoted, true, modern(c.scheme));
+    EXPECT_EQ(result.tokens, c.tokens) << c.text;
+    EXPECT_EQ(result.messages, "") << c.text;
+  }
+}
+
+TEST(Scanner, ModernUtf8SequenceAcrossTheReadBuffer) {
+  // The sequence starts two bytes before the end of the first 10000 bytes read.
+  std::string text(Scanner::kReadBuffer - 2, ' ');
+  text += "\xE2\x88\x80y z";
+  Scanned result = scan(text, Reading::Unquoted, true, modern(false));
+  EXPECT_EQ(result.tokens, (Tokens{"\xE2\x88\x80y", "z"}));
+  EXPECT_EQ(result.messages, "");
+  // Cut short by the end of the file: each byte is illegal as before.
+  Scanned cut = scan("a \xE2\x88", Reading::Unquoted, true, modern(false));
+  EXPECT_EQ(cut.tokens, Tokens{"a"});
+  EXPECT_EQ(cut.messages, "(1): warning: unknown/illegal character '0xe2'\n(1): warning: unknown/illegal character '0x88'\n");
+}
+
+TEST(Scanner, ModernUnbalancedListsAreNamedByTheirLines) {
+  Scanned stray = scan("a)\n(b))\n", Reading::Unquoted, true, modern(false));
+  EXPECT_EQ(stray.depth, 0);
+  EXPECT_EQ(stray.messages, "(1): warning: unexpected ')' - unbalanced parentheses\n"
+                            "(2): warning: unexpected ')' - unbalanced parentheses\n");
+  Scanned mismatched = scan("(a [b)\n c]\n]", Reading::Unquoted, true, modern(true));
+  EXPECT_EQ(mismatched.depth, 0);
+  EXPECT_EQ(mismatched.messages, "(1): warning: mismatched ')' - ']' expected\n"
+                                 "(2): warning: mismatched ']' - ')' expected\n"
+                                 "(3): warning: unexpected ']' - unbalanced parentheses\n");
+}
+
+TEST(Scanner, ModernFilePositionCountsTheBytesOfKeptSequences) {
+  AnalysisRig test;
+  test.run.options.XMODERN = true;
+  std::string text(Scanner::kReadBuffer - 1, ' ');
+  text += "\xCE\xBB b";
+  TextByteSource source(text);
+  Scanner scanner(source, test.run.position, test.run.console, test.run.options, true);
+  ASSERT_EQ(scanner.nextToken(), 1);  // the lead byte is the last of the first read
+  EXPECT_EQ(scanner.token(), "\xCE\xBB");
+  EXPECT_EQ(scanner.filePosition(), Scanner::kReadBuffer + 2u);  // the blank after it is held back
+  ASSERT_EQ(scanner.nextToken(), 1);
+  EXPECT_EQ(scanner.token(), "b");
+  EXPECT_EQ(scanner.filePosition(), text.size());
+}
+
 }  // namespace
 }  // namespace kav

@@ -67,6 +67,20 @@ TEST(OptionReader, WholeArgumentWordsMatchExactly) {
   EXPECT_EQ(out, "option -X is no longer available\noption -s is set by default\n");
 }
 
+TEST(OptionReader, ModernReaderIsAnXWordLikeSchemeAndLambda) {
+  Reader r;
+  r.read({"-XMODERN", "-XSCHEME", "-XLAMBDA"});
+  EXPECT_TRUE(r.options.XMODERN && r.options.XSCHEME && r.options.XLAMBDA);
+  EXPECT_TRUE(r.options.optionEcho.contains("XMODERN"));
+  // The rest must match exactly: -Xmodern is the retired X, then m takes "odern" as start function.
+  Reader lower;
+  ::testing::internal::CaptureStdout();
+  lower.read({"-Xmodern"});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "option -X is no longer available\n");
+  EXPECT_FALSE(lower.options.XMODERN);
+  EXPECT_EQ(lower.options.startFunctionName, "odern");
+}
+
 TEST(OptionReader, NestingLevelIsClamped) {
   struct Case {
     const char* option;

@@ -1,0 +1,2 @@
+-XSCHEME
+-XMODERN
