@@ -5,6 +5,7 @@
 #include <new>
 
 #include "analyser/core/fatal_stop.h"
+#include "analyser/database/database_reader.h"
 #include "analyser/driver/file_information.h"
 #include "analyser/driver/help_screen.h"
 #include "analyser/driver/option_reader.h"
@@ -68,7 +69,14 @@ void checkOutputNames(Run& run) {
   throw EndRun{};
 }
 
+void readDatabase(Run& run) {
+  run.timer.addTo(Phase::Other);
+  DatabaseReader(run.options, run.items, run.sources, run.console, run.fileSystem, run.position).readDatabase();
+  run.timer.addTo(Phase::DatabaseRead);
+}
+
 void analyse(Run& run, const std::vector<std::string>& arguments) {
+  if (run.options.g) readDatabase(run);
   run.reader.declareExternals(run.options.externalNames);
 
   run.console.ProgressPrint("**** analysis pass 1 of 2 ****\n");

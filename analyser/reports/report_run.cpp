@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "analyser/database/database_writer.h"
 #include "analyser/reports/call_tree.h"
 #include "analyser/reports/caller_member.h"
 #include "analyser/reports/critical_path.h"
@@ -164,6 +165,14 @@ void reportRun(ReportContext& context) {
     if (options.y) writeFileCrossLinks(state);
     if (options.C) writeFileFunctionTables(state);
     flushAll(context);
+  }
+
+  if (options.G) {
+    flushAll(context);
+    context.timer.addTo(Phase::Output);
+    state.sortStandard();
+    writeDatabase(options, context.sources, context.console, state.items);
+    context.timer.addTo(Phase::DatabaseWrite);
   }
 }
 
