@@ -260,8 +260,12 @@ std::unique_ptr<DbfTable> openTable(std::string_view path, WriteFailureHandler o
 }
 
 bool closeTable(std::unique_ptr<DbfTable>& table) {
-  if (table) table->file.close();
+  if (!table) return true;
+  // Writes held by the file reach it only now; losing them is a failed write like any other.
+  bool closed = table->file.close();
+  WriteFailureHandler onWriteFailure = std::move(table->onWriteFailure);
   table.reset();
+  if (!closed && onWriteFailure) onWriteFailure();
   return true;
 }
 

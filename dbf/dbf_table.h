@@ -70,7 +70,8 @@ std::uint16_t recordLength(const DbfTable& table);
 bool createTable(std::string_view path, DbfDefinition definition, const WriteFailureHandler& onWriteFailure = {});
 /// Opens an existing table for reading and writing; none for a file that is not a sound table.
 std::unique_ptr<DbfTable> openTable(std::string_view path, WriteFailureHandler onWriteFailure = {});
-/// Closes the file and frees the table; an empty pointer is accepted. Always true.
+/// Closes the file and frees the table; an empty pointer is accepted. Always true; a close
+/// that loses written bytes goes to the table's write failure handler.
 bool closeTable(std::unique_ptr<DbfTable>& table);
 /// True only if the table's header and descriptors match the definition exactly.
 bool checkStructure(const DbfTable& table, DbfDefinition definition);

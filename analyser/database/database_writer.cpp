@@ -94,6 +94,9 @@ void writeDatabase(const RunOptions& options, SourceRegistry& sources, Console& 
     console.ScreenPrint("error opening database\n");
     return;
   }
+  // Thousands of rows, each written with its header and end byte: the files take them in a
+  // few large pieces instead, and a failure shows at the latest when the tables are closed.
+  for (auto& table : tables.tables) table->file.holdWrites();
   writeSideFiles(options, console);
 
   std::uint16_t fileNumber = 0;
