@@ -11,25 +11,13 @@ namespace kav {
 
 namespace {
 
-// Every field exists once the structure was checked.
-std::string textOf(const dbf::DbfTable& table, const char* name) {
-  std::string text;
-  dbf::getField(table, name, text);
-  return text;
-}
-
-std::int32_t numberOf(const dbf::DbfTable& table, const char* name) {
-  std::int32_t value = 0;
-  dbf::getField(table, name, value);
-  return value;
-}
-
-// 32-bit figures come back with the bits the writer stored; 16-bit ones keep their low bits.
+// Every field exists once the structure was checked. 32-bit figures come back with the bits
+// the writer stored; 16-bit ones keep their low bits.
 std::uint32_t unsignedOf(const dbf::DbfTable& table, const char* name) {
-  return static_cast<std::uint32_t>(numberOf(table, name));
+  return static_cast<std::uint32_t>(dbf::fieldNumber(table, name));
 }
 std::uint16_t shortOf(const dbf::DbfTable& table, const char* name) {
-  return static_cast<std::uint16_t>(numberOf(table, name));
+  return static_cast<std::uint16_t>(dbf::fieldNumber(table, name));
 }
 
 template <typename Record>
@@ -72,13 +60,13 @@ void DatabaseReader::readAt(SourceFileRecord* file) {
 void DatabaseReader::readFiles(dbf::DbfTable& files) {
   filesByNumber_.assign(1, nullptr);
   for (std::uint32_t row = 1; dbf::readRecord(files, row); ++row) {
-    std::string path = textOf(files, "PATH");
+    std::string path = dbf::fieldText(files, "PATH");
     SourceFileRecord* file;
     if (path == dbf::kUserDefinedPath) {
       file = &sources_.userDefinedPlace();
       file->directory = kUserDefinedPlace;
     } else {
-      file = &sources_.FindOrAddSourceFile(textOf(files, "DRIVE") + ":" + path + textOf(files, "FNAME"));
+      file = &sources_.FindOrAddSourceFile(dbf::fieldText(files, "DRIVE") + ":" + path + dbf::fieldText(files, "FNAME"));
     }
     file->size = unsignedOf(files, "SIZE");
     file->commentBytes = unsignedOf(files, "CBYTES");
@@ -101,7 +89,7 @@ std::vector<std::int32_t> DatabaseReader::readDefinitionNumbers(dbf::DbfTable& n
   std::vector<std::int32_t> numbers(rows + 1, 0);
   for (std::uint32_t row = 1; row <= rows; ++row) {
     if (!dbf::readRecord(names, row)) throw ReadingFailed{};
-    numbers[row] = numberOf(names, "ID_D");
+    numbers[row] = dbf::fieldNumber(names, "ID_D");
   }
   return numbers;
 }
@@ -129,7 +117,7 @@ void DatabaseReader::readDefinitions(dbf::DbfTable& definitions, dbf::DbfTable& 
   std::int32_t previousSource = 0;
   for (std::uint32_t row = 1; dbf::readRecord(definitions, row); ++row) {
     pollKeyboard();
-    const std::int32_t source = numberOf(definitions, "ID_SRC");
+    const std::int32_t source = dbf::fieldNumber(definitions, "ID_SRC");
     if (row == 1 || source != previousSource) {
       file = findFileByNumber(source);
       if (file == nullptr) throw ReadingFailed{};
@@ -143,7 +131,7 @@ void DatabaseReader::readDefinitions(dbf::DbfTable& definitions, dbf::DbfTable& 
     for (std::uint32_t at = start[row]; at < start[row + 1]; ++at) {
       const std::uint32_t nameRow = rowsByDefinition[at];
       if (!dbf::readRecord(names, nameRow)) throw ReadingFailed{};
-      const std::string name = textOf(names, "NAME");
+      const std::string name = dbf::fieldText(names, "NAME");
       ItemRecord* item;
       if (definition == nullptr) {
         // Always a new entry: a -D name of this run may already stand in the table.
@@ -180,9 +168,9 @@ void DatabaseReader::readElements(dbf::DbfTable& elements) {
   ItemRecord* called = nullptr;
   for (std::uint32_t row = 1; dbf::readRecord(elements, row); ++row) {
     pollKeyboard();
-    const std::string type = textOf(elements, "TYPE");
-    const std::int32_t first = numberOf(elements, "ID_D");
-    const std::int32_t second = numberOf(elements, "ID_S");
+    const std::string type = dbf::fieldText(elements, "TYPE");
+    const std::int32_t first = dbf::fieldNumber(elements, "ID_D");
+    const std::int32_t second = dbf::fieldNumber(elements, "ID_S");
     const std::uint32_t line = unsignedOf(elements, "LINE");
     if (type == "E") {
       // The rows of one body stand together, bodies in ascending order.
