@@ -32,21 +32,23 @@ void NavigatorOutput::writeFailure() {
   throw NavigatorStop{};
 }
 
+void NavigatorOutput::printTo(platform::OutputFile& stream, const char* format, va_list arguments) {
+  stream.printList(format, arguments);
+  check(stream);
+}
+
 void NavigatorOutput::print(const char* format, ...) {
-  platform::OutputFile& stream = file_.isOpen() ? file_ : screen_;
   va_list arguments;
   va_start(arguments, format);
-  stream.printList(format, arguments);
+  printTo(file_.isOpen() ? file_ : screen_, format, arguments);
   va_end(arguments);
-  check(stream);
 }
 
 void NavigatorOutput::screen(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  screen_.printList(format, arguments);
+  printTo(screen_, format, arguments);
   va_end(arguments);
-  check(screen_);
 }
 
 void NavigatorOutput::message(const char* format, ...) {

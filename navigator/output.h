@@ -2,6 +2,7 @@
 // Where the navigator writes: the output routine (standard output, or the file of -o), the
 // message routine for fatal messages, and the screen. A write that fails ends the run.
 
+#include <cstdarg>
 #include <string>
 
 #include "platform/streams.h"
@@ -35,6 +36,7 @@ class NavigatorOutput {
   void finish();
 
  private:
+  void printTo(platform::OutputFile& stream, const char* format, va_list arguments);
   void check(platform::OutputFile& stream);
   [[noreturn]] void writeFailure();
 
