@@ -1,6 +1,7 @@
 // The navigator over arbitrary options and patterns: each line of the input is an argument,
 // the last line the keys typed at its questions. The database is the analysis of a small
-// program, written once; output files of -o all go to one name, and no command is run.
+// program, written once; output files of -o all go to one name, base names of -f stay in the
+// run folder, and no command is run.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -37,8 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string keys = lines.back();
   lines.pop_back();
-  for (std::string& argument : lines)
+  for (std::string& argument : lines) {
     if (argument.rfind("-o", 0) == 0) argument = "-oFUZZ.OUT";
+    // Base names stay in the run folder: the path resolution keeps what it learnt of every
+    // folder for the whole process, which here runs a million times.
+    if (argument.rfind("-f", 0) == 0) std::erase_if(argument, [](char c) { return c == '/' || c == '\\' || c == ':'; });
+  }
   platform::ScriptedKeyboard keyboard(keys);
   kavn::RunNavigator(lines, kavn::NavigatorServices{keyboard, platform::hostFileSystem(),
                                                     [](const std::string&) { return 0; }});
