@@ -39,12 +39,14 @@ demo: all
 	rm -rf demo-out && mkdir -p demo-out/lisp demo-out/scheme
 	cp examples/lisp/*.lsp demo-out/lisp/
 	cp examples/scheme/*.scm demo-out/scheme/
-	cd demo-out/lisp && ../../$(BUILD)/kav -F -u -c -z -y -n -C -HTML -RTF -mmain '*.lsp' </dev/null
+	cd demo-out/lisp && ../../$(BUILD)/kav -F -u -c -z -y -n -C -HTML -RTF -G -mmain '*.lsp' </dev/null
 	cd demo-out/scheme && ../../$(BUILD)/kav -XSCHEME -u -Z -y -C -HTML -RTF '*.scm' </dev/null
 	@echo
-	@echo "demo outputs: demo-out/lisp/KAV.LST and demo-out/scheme/KAV.LST"
+	@echo "demo outputs: demo-out/lisp/KAV.LST, demo-out/lisp/ZOR*.DBF and demo-out/scheme/KAV.LST"
 	@echo "HTML pages, to open in a browser: $(CURDIR)/demo-out/lisp/KAVMAIN.HTM and $(CURDIR)/demo-out/scheme/KAVMAIN.HTM"
 	@echo "RTF help sources: demo-out/lisp/KAV.RTF and demo-out/scheme/KAV.RTF, with their help projects KAV.HPJ"
+	@echo "the navigator on the database of the LISP example: where is every *-item function defined?"
+	cd demo-out/lisp && ../../$(BUILD)/kavn '*-item' </dev/null; test $$? -eq 101
 
 bench: all
 	bench/run.sh $(BUILD)

@@ -260,8 +260,12 @@ std::unique_ptr<DbfTable> openTable(std::string_view path, WriteFailureHandler o
 }
 
 bool closeTable(std::unique_ptr<DbfTable>& table) {
-  if (table) table->file.close();
+  if (!table) return true;
+  // Writes held by the file reach it only now; losing them is a failed write like any other.
+  bool closed = table->file.close();
+  WriteFailureHandler onWriteFailure = std::move(table->onWriteFailure);
   table.reset();
+  if (!closed && onWriteFailure) onWriteFailure();
   return true;
 }
 
@@ -387,6 +391,11 @@ bool getField(const DbfTable& table, std::string_view name, void* destination, s
   }
 }
 
+char fieldTypeOf(const DbfTable& table, std::string_view name) {
+  const Descriptor* field = findField(table, name);
+  return field == nullptr ? '\0' : fieldType(*field);
+}
+
 bool getField(const DbfTable& table, std::string_view name, std::string& text) {
   const Descriptor* field = findField(table, name);
   if (field == nullptr || fieldType(*field) != 'C') return false;
@@ -417,6 +426,18 @@ bool getField(const DbfTable& table, std::string_view name, std::int32_t& value)
     default:
       return getField(table, name, &value, 4);
   }
+}
+
+std::string fieldText(const DbfTable& table, std::string_view name) {
+  std::string text;
+  getField(table, name, text);
+  return text;
+}
+
+std::int32_t fieldNumber(const DbfTable& table, std::string_view name) {
+  std::int32_t value = 0;
+  getField(table, name, value);
+  return value;
 }
 
 std::string tableFileName(std::string_view baseName, std::string_view defaultName, std::string_view suffix) {

@@ -70,7 +70,8 @@ std::uint16_t recordLength(const DbfTable& table);
 bool createTable(std::string_view path, DbfDefinition definition, const WriteFailureHandler& onWriteFailure = {});
 /// Opens an existing table for reading and writing; none for a file that is not a sound table.
 std::unique_ptr<DbfTable> openTable(std::string_view path, WriteFailureHandler onWriteFailure = {});
-/// Closes the file and frees the table; an empty pointer is accepted. Always true.
+/// Closes the file and frees the table; an empty pointer is accepted. Always true; a close
+/// that loses written bytes goes to the table's write failure handler.
 bool closeTable(std::unique_ptr<DbfTable>& table);
 /// True only if the table's header and descriptors match the definition exactly.
 bool checkStructure(const DbfTable& table, DbfDefinition definition);
@@ -97,10 +98,16 @@ bool updateField(DbfTable& table, std::uint32_t number, std::string_view name, s
 /// removed. "N": the number as an integer of min(field length, size) bytes, which must be
 /// 1, 2 or 4.
 bool getField(const DbfTable& table, std::string_view name, void* destination, std::size_t size);
+/// The type of the field found by name ('C' or 'N' in sound tables), or 0 when there is none.
+char fieldTypeOf(const DbfTable& table, std::string_view name);
 /// The text of a "C" field, up to a 0x00, trailing blanks removed.
 bool getField(const DbfTable& table, std::string_view name, std::string& text);
 /// The number of an "N" field, as getField with a 4-byte destination, widened to 32 bits.
 bool getField(const DbfTable& table, std::string_view name, std::int32_t& value);
+/// The same as values: the text of a "C" field and the number of an "N" field, empty and 0
+/// for a field that the table does not have.
+std::string fieldText(const DbfTable& table, std::string_view name);
+std::int32_t fieldNumber(const DbfTable& table, std::string_view name);
 
 /// The file name of one table: the base name's drive and directory, its file name cut to 6
 /// characters without extension, and the suffix; without a base name, or for one without a

@@ -1,39 +1,76 @@
-// The navigator's command line. Until its database queries are built, every invocation answers
-// with the banner and the help text.
+// The navigator's run: settings, the database opened and checked, one query, every file closed.
 
 #include "navigator/navigator.h"
 
-#include <cstdio>
+#include <new>
 
-#include "platform/banners.h"
+#include "dbf/database_tables.h"
+#include "navigator/output.h"
+#include "navigator/queries.h"
+#include "navigator/settings.h"
+#include "platform/clock.h"
+#include "platform/shell.h"
 
 namespace kavn {
 
 namespace {
 
-void printHelp() {
-  std::printf("\n%s\n\n", platform::kNavigatorBanner);
-  std::printf("Syntax: %s [options] pattern\n", platform::kNavigatorName);
-  std::printf("-Eedit    editor invocation command 'edit'\n");
-  std::printf("-F        display all source filenames\n");
-  std::printf("-a        print all %ss\n", "function");
-  std::printf("-B        print all %ss and their record #\n", "function");
-  std::printf("-b[form]  batch mode, display location: 'file line' (or user defined 'form')\n");
-  std::printf("-e        start editor and go to item (if found)\n");
-  std::printf("-fname    assume database 'name'\n");
-  std::printf("-r#       print location for record # (-r# pattern)\n");
-  std::printf("-Ritem    print cross reference list (file line) for 'item'\n");
-  std::printf("-Dfile    print contents list for 'file'\n");
-  std::printf("-o[name]  print output to file 'name' (default: %s)\n", "KAVN.OUT");
-  std::printf("pattern   search item, *pattern = substring, pattern* = startstring,\n");
-  std::printf("          if pattern contains spaces, it must be 'quoted' like \"x y\"\n");
+void navigate(const std::vector<std::string>& arguments, const NavigatorServices& services, NavigatorOutput& out,
+              int& exitCode) {
+  NavigatorSettings settings;
+  readEnvironment(settings);
+  if (arguments.empty()) {
+    writeHelp(out);
+    exitCode = kHelpOnly;
+    return;
+  }
+  if (readArguments(settings, arguments, out) == Reading::HelpWritten) {
+    exitCode = kHelpOnly;
+    return;
+  }
+  if (!settings.pattern && !settings.listFiles && !settings.crossReference && !settings.fileContents) {
+    out.print("no search pattern specified\n");
+    exitCode = kHelpOnly;
+    return;
+  }
+  dbf::NamedTableContext context;
+  context.baseName = tableBaseName(settings);
+  context.message = [&out](const std::string& text) { out.print("%s", text.c_str()); };
+  dbf::DatabaseTables tables;
+  if (!dbf::openDatabaseTables(tables, context, dbf::OpenMode::OpenAndCheck)) {
+    out.print("error opening database\n");
+    return;
+  }
+  QueryRun query{settings, tables, LocationServices{out, services.keyboard, services.fileSystem, services.runCommand},
+                 exitCode};
+  runQuery(query);
 }
 
 }  // namespace
 
-int RunNavigator(const std::vector<std::string>&) {
-  printHelp();
-  return 0;
+int RunNavigator(const std::vector<std::string>& arguments, const NavigatorServices& services) {
+  // File times are taken as stored, as the analyser takes them.
+  platform::useGmtTimeZone();
+  int exitCode = kNothingFound;
+  NavigatorOutput out;
+  try {
+    try {
+      navigate(arguments, services, out, exitCode);
+    } catch (const std::bad_alloc&) {
+      out.message("\n\nfatal error: out of memory\n");
+    }
+    out.finish();
+  } catch (const NavigatorStop&) {
+    // The message is out; the tables and files are closed by now.
+  }
+  return exitCode;
+}
+
+int RunNavigator(const std::vector<std::string>& arguments) {
+  return RunNavigator(arguments, NavigatorServices{platform::consoleKeyboard(), platform::hostFileSystem(),
+                                                   [](const std::string& commandLine) {
+                                                     return platform::runCommandLine(commandLine);
+                                                   }});
 }
 
 }  // namespace kavn

@@ -17,6 +17,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kCacheSize = 32 * 1024;
+// Held writes go to the file in pieces of about this size, from at most this many runs.
+constexpr std::size_t kHeldLimit = 256 * 1024;
+constexpr std::size_t kHeldRuns = 4;
 constexpr std::uint64_t kLargestOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
 
 std::string parentDirectory(const std::string& hostFile) {
@@ -112,6 +115,7 @@ std::size_t BinaryFile::read(void* target, std::size_t size) {
     return 0;
   }
   if (size == 0 || position_ >= kLargestOffset) return 0;
+  if (!held_.empty() && !writeHeld()) return 0;
   size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kLargestOffset - position_));
   auto* bytes = static_cast<unsigned char*>(target);
   int error = 0;
@@ -133,6 +137,60 @@ std::size_t BinaryFile::read(void* target, std::size_t size) {
   return done;
 }
 
+bool BinaryFile::writeAt(const unsigned char* bytes, std::size_t size, std::uint64_t offset, std::size_t& done) {
+  done = 0;
+  while (done < size) {
+    ssize_t n = ::pwrite(descriptor_, bytes + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fail(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool BinaryFile::canHold(std::uint64_t offset, std::size_t size) const {
+  std::size_t touched = 0;
+  for (const HeldRun& run : held_)
+    if (offset <= run.start + run.bytes.size() && offset + size >= run.start) ++touched;
+  return touched == 1 || (touched == 0 && held_.size() < kHeldRuns);
+}
+
+void BinaryFile::hold(const unsigned char* bytes, std::size_t size, std::uint64_t offset) {
+  const std::uint64_t end = offset + size;
+  for (HeldRun& run : held_) {
+    const std::uint64_t runEnd = run.start + run.bytes.size();
+    if (offset > runEnd || end < run.start) continue;
+    heldBytes_ -= run.bytes.size();
+    if (offset < run.start) {
+      run.bytes.insert(run.bytes.begin(), static_cast<std::size_t>(run.start - offset), 0);
+      run.start = offset;
+    }
+    if (end > runEnd) run.bytes.resize(static_cast<std::size_t>(end - run.start));
+    std::memcpy(run.bytes.data() + (offset - run.start), bytes, size);
+    heldBytes_ += run.bytes.size();
+    return;
+  }
+  held_.push_back(HeldRun{offset, std::vector<unsigned char>(bytes, bytes + size)});
+  heldBytes_ += size;
+}
+
+bool BinaryFile::writeHeld() {
+  std::vector<HeldRun> runs;
+  runs.swap(held_);
+  heldBytes_ = 0;
+  for (const HeldRun& run : runs) {
+    std::size_t done;
+    if (!writeAt(run.bytes.data(), run.bytes.size(), run.start, done)) {
+      heldWriteFailed_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool BinaryFile::write(const void* data, std::size_t size) {
   if (descriptor_ < 0 || !writable_) {
     fail(EBADF);
@@ -146,15 +204,15 @@ bool BinaryFile::write(const void* data, std::size_t size) {
   std::uint64_t start = position_;
   std::size_t done = 0;
   bool ok = true;
-  while (done < size) {
-    ssize_t n = ::pwrite(descriptor_, bytes + done, size - done, static_cast<off_t>(start + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      fail(n < 0 ? errno : ENOSPC);
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
+  if (holding_) {
+    // After a failed piece nothing more is taken: what follows it would land beside a gap.
+    if (heldWriteFailed_) return false;
+    if (!canHold(start, size) && !writeHeld()) return false;
+    hold(bytes, size, start);
+    done = size;
+    if (heldBytes_ >= kHeldLimit) ok = writeHeld();
+  } else {
+    ok = writeAt(bytes, size, start, done);
   }
   // Keep the read-ahead true to the file where the two overlap.
   std::uint64_t from = std::max(start, cacheStart_);
@@ -181,8 +239,13 @@ bool BinaryFile::seek(std::uint64_t offset) {
 
 bool BinaryFile::close() {
   if (descriptor_ < 0) return true;
-  bool ok = ::close(descriptor_) == 0;
-  if (!ok) fail(errno);
+  bool ok = (held_.empty() || writeHeld()) && !heldWriteFailed_;
+  if (::close(descriptor_) != 0) {
+    fail(errno);
+    ok = false;
+  }
+  holding_ = false;
+  heldWriteFailed_ = false;
   descriptor_ = -1;
   writable_ = false;
   cache_.clear();

@@ -39,13 +39,21 @@ class BinaryFile {
   /// The file's size: as found when opened, grown by the writes through this file. A table
   /// is only ever changed through its one open file, so no system call is needed for it.
   std::uint64_t size() const { return size_; }
-  /// Closes the file; false when the system reports a failure.
+  /// Holds the writes from now on and writes them in a few large pieces: before a read, when
+  /// much is held, and at the close. A failure then shows at a later write or at the close,
+  /// and every write after it fails too.
+  void holdWrites() { holding_ = true; }
+  /// Closes the file; false when the system reports a failure or a held write failed.
   bool close();
   const std::string& errorText() const { return errorText_; }
 
  private:
   bool adopt(int descriptor, bool writable);
   void fail(int error);
+  bool writeAt(const unsigned char* bytes, std::size_t size, std::uint64_t offset, std::size_t& done);
+  bool canHold(std::uint64_t offset, std::size_t size) const;
+  void hold(const unsigned char* bytes, std::size_t size, std::uint64_t offset);
+  bool writeHeld();
 
   int descriptor_ = -1;
   bool writable_ = false;
@@ -57,6 +65,15 @@ class BinaryFile {
   std::uint64_t cacheStart_ = 0;
   std::size_t cacheLength_ = 0;
   std::string errorText_;
+  // Held writes: a few runs of bytes that neither overlap nor touch each other.
+  struct HeldRun {
+    std::uint64_t start;
+    std::vector<unsigned char> bytes;
+  };
+  bool holding_ = false;
+  bool heldWriteFailed_ = false;
+  std::vector<HeldRun> held_;
+  std::size_t heldBytes_ = 0;
 };
 
 }  // namespace platform

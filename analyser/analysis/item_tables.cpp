@@ -64,6 +64,11 @@ ItemRecord& ItemTables::createEntry(std::string_view name, unsigned bucket, std:
   return appendItem(name, bucket, &definition);
 }
 
+ItemRecord& ItemTables::shareDefinition(std::string_view givenName, DefinitionRecord& definition) {
+  std::string_view name = orPlaceholder(givenName);
+  return appendItem(name, hashName(name), &definition);
+}
+
 ItemRecord& ItemTables::declareItem(std::string_view givenName, std::uint16_t flags, SourceSite site) {
   bool forceNew = (flags & kNewEntryFlag) != 0;
   flags &= static_cast<std::uint16_t>(~kNewEntryFlag);

@@ -95,6 +95,9 @@ class ItemTables {
   // A new entry's definition lies at the given site.
   ItemRecord& declareItem(std::string_view name, std::uint16_t flags, SourceSite site);
   ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site);
+  // A further name of an existing definition, appended to its name's bucket chain (the
+  // database reader rebuilds names that -D bound together this way).
+  ItemRecord& shareDefinition(std::string_view name, DefinitionRecord& definition);
   // The alias shares the target's definition; a new target is declared at the site.
   ItemRecord& linkNames(std::string_view target, std::string_view alias, std::uint16_t flags, SourceSite site);
   void mergeDefinitions(ItemRecord& alias, ItemRecord& target);
@@ -113,6 +116,8 @@ class ItemTables {
   // Whether the site was listed already; otherwise it is appended.
   bool addDefinitionSite(ItemRecord& item, SourceSite site);
   std::uint16_t multiplyDefinedItems() const { return multiplyDefinedItems_; }
+  // An item read from a database that was multiply defined when the database was written.
+  void countMultiplyDefinedItem() { ++multiplyDefinedItems_; }
 
   std::size_t itemCount() const { return items_.size(); }
   // Chains in creation order, buckets in order.

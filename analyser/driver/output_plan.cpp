@@ -4,6 +4,8 @@
 #include "analyser/hypertext/rtf_topics.h"
 #include "analyser/reports/call_graph_files.h"
 #include "analyser/reports/text_lists.h"
+#include "analyser/database/database_writer.h"
+#include "dbf/database_tables.h"
 #include "dbf/dbf_table.h"
 #include "platform/dos_path.h"
 
@@ -47,8 +49,10 @@ OutputPlan::OutputPlan(const RunOptions& options, bool logOpen) {
   }
   if (options.G) {
     const std::string& base = options.databaseWriteBase;
-    for (const char* table : {"FS.DBF", "FD.DBF", "FE.DBF", "FF.DBF", "FX.CMD", "FX.SRC"})
-      add("database file", dbf::tableFileName(base, std::string(kDefaultDatabaseBase) + table, table));
+    for (const dbf::DatabaseTableLayout& table : dbf::kDatabaseTables)
+      add("database file", dbf::tableFileName(base, table.defaultName, table.suffix));
+    add("database file", dbf::tableFileName(base, kOptionSideFileDefault, kOptionSideFileSuffix));
+    add("database file", dbf::tableFileName(base, kSourceSideFileDefault, kSourceSideFileSuffix));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "analyser/core/fatal_stop.h"
+#include "analyser/database/database_reader.h"
 #include "analyser/driver/file_information.h"
 #include "analyser/driver/help_screen.h"
 #include "analyser/driver/option_reader.h"
@@ -93,7 +94,14 @@ void readSource(Run& run, const OutputPlan& plan, const std::string& path, Sourc
   run.reader.scanSourceFile(path);
 }
 
+void readDatabase(Run& run) {
+  run.timer.addTo(Phase::Other);
+  DatabaseReader(run.options, run.items, run.sources, run.console, run.fileSystem, run.position).readDatabase();
+  run.timer.addTo(Phase::DatabaseRead);
+}
+
 void analyse(Run& run, const OutputPlan& plan, const std::vector<std::string>& arguments) {
+  if (run.options.g) readDatabase(run);
   run.reader.declareExternals(run.options.externalNames);
 
   run.console.ProgressPrint("**** analysis pass 1 of 2 ****\n");

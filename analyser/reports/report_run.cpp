@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "analyser/reports/call_graph_files.h"
+#include "analyser/database/database_writer.h"
 #include "analyser/reports/call_tree.h"
 #include "analyser/reports/caller_member.h"
 #include "analyser/reports/critical_path.h"
@@ -183,6 +184,13 @@ void reportRun(ReportContext& context) {
   if (options.RATIONAL) writeCallGraphFiles(state);
   if (options.TAGS) writeTagsFile(state);
   // The database of -G comes last, once all files are flushed.
+  if (options.G) {
+    flushAll(context);
+    context.timer.addTo(Phase::Output);
+    state.sortStandard();
+    writeDatabase(options, context.sources, context.console, state.items);
+    context.timer.addTo(Phase::DatabaseWrite);
+  }
 }
 
 }  // namespace kav

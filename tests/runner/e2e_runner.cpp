@@ -8,7 +8,12 @@
 //   stdin       optional, the bytes given on standard input (empty when missing)
 //   env         optional, NAME=VALUE lines; a NAME line alone removes the variable
 //   setup       optional, a shell script run in the temporary folder before the program
-//               (odd bytes, file times, links)
+//               (odd bytes, file times, links); $KAV_ANALYSER names the analyser, so a setup
+//               can write a database for the run
+//   check       optional, a shell script run in the temporary folder after the program, with
+//               $KAV_ANALYSER too; its standard output must equal expected/check
+//   changes     optional, names of files (one a line) that the run may write or change
+//               without an expected file: the check script examines them (binary tables)
 //   program     optional, "kavn" to run the navigator instead of the analyser
 //   closed      optional, standard descriptors (0, 1, 2; one a line) the program starts without
 //   fixtures    optional, names of files or folders of tests/fixtures/ (one a line) copied into
@@ -22,6 +27,8 @@
 // Placeholders in expected files and arguments:
 //   @CWD@                     the run folder as the analyser names it, "C:/TMP/KAV-E2E-1A2B3C/"
 //   @cwd@                     the same in lower case
+//   @BCWD@                    the same with backslashes, as the navigator prints it
+//   @HOSTCWD@                 the run folder as the host names it, "/tmp/kav-e2e-1a2B3c/run/"
 //   @CTIME@@@@@@@@@@@@@@@@@@  the 24-character date of the run, "Mon Dec 21 11:21:10 1996"
 //   @MMDDYY@                  the date as "12/21/96" (month, day, years since 1900)
 //   @MSEC@                    a time of the runtime information, "%3ld:%02ld.%03ld" ("  0:00.012")
@@ -56,9 +63,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTimeLimitSeconds = 60;
-const std::set<std::string> kCaseFiles = {"args",   "stdin",  "env",      "setup",   "program",
-                                          "README", "expected", "fixtures", "closed"};
+const std::set<std::string> kCaseFiles = {"args",   "stdin",    "env",      "setup",  "program", "check",
+                                          "README", "expected", "fixtures", "closed", "changes"};
 fs::path fixtureDirectory;
+std::string hostDirectory;
 
 std::string readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -128,6 +136,8 @@ Dates datesAt(std::time_t when) {
 std::string fill(std::string text, const std::string& dosDirectory, const Dates& dates) {
   text = replaceAll(text, "@CWD@", dosDirectory);
   text = replaceAll(text, "@cwd@", lower(dosDirectory));
+  text = replaceAll(text, "@BCWD@", replaceAll(dosDirectory, "/", "\\"));
+  text = replaceAll(text, "@HOSTCWD@", hostDirectory);
   text = replaceAll(text, "@CTIME@@@@@@@@@@@@@@@@@@", dates.ctime);
   text = replaceAll(text, "@MMDDYY@", dates.mmddyy);
   return text;
@@ -256,13 +266,18 @@ int main(int argc, char** argv) {
         fs::copy(fixtureDirectory / name, work / fs::path(name).filename(),
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   }
-  if (fs::exists(caseDirectory / "setup")) {
-    std::ofstream(scratch / "setup", std::ios::binary) << readFile(caseDirectory / "setup");
-    std::string command = "cd '" + work.string() + "' && /bin/sh '" + (scratch / "setup").string() + "'";
-    if (std::system(command.c_str()) != 0) {
-      std::cerr << "setup failed\n";
-      return 1;
-    }
+  hostDirectory = work.string() + "/";
+  // A script of the case, run in the run folder with the analyser at hand and the programs'
+  // own variables cleared.
+  auto runScript = [&](const std::string& name, const std::string& redirection) {
+    std::ofstream(scratch / name, std::ios::binary) << readFile(caseDirectory / name);
+    std::string command = "cd '" + work.string() + "' && unset KAV KAVNEDIT KAVNBASE && KAV_ANALYSER='" + analyser +
+                          "' /bin/sh '" + (scratch / name).string() + "'" + redirection;
+    return std::system(command.c_str()) == 0;
+  };
+  if (fs::exists(caseDirectory / "setup") && !runScript("setup", "")) {
+    std::cerr << "setup failed\n";
+    return 1;
   }
 
   Dates before = datesAt(std::time(nullptr));
@@ -338,11 +353,19 @@ int main(int argc, char** argv) {
 
   const auto outputs = snapshot(work);
   std::set<std::string> expectedFiles;
+  if (fs::exists(caseDirectory / "changes"))
+    for (const std::string& name : lines(readBytes(caseDirectory / "changes")))
+      if (!name.empty()) expectedFiles.insert(name);
+  if (fs::exists(caseDirectory / "check")) {
+    if (!runScript("check", " </dev/null >'" + (scratch / "check.out").string() + "'"))
+      failures.push_back("check script failed\n");
+    compare("check output", expectedText("check"), readBytes(scratch / "check.out"));
+  }
   if (fs::exists(expected)) {
     for (const auto& entry : fs::recursive_directory_iterator(expected)) {
       if (!entry.is_regular_file()) continue;
       std::string name = fs::relative(entry.path(), expected).generic_string();
-      if (name == "stdout" || name == "stderr" || name == "exit") continue;
+      if (name == "stdout" || name == "stderr" || name == "exit" || name == "check") continue;
       expectedFiles.insert(name);
       auto found = outputs.find(name);
       if (found == outputs.end())

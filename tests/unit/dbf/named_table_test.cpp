@@ -204,6 +204,18 @@ TEST_F(FullDisk, OpenNamedTablePassesTheHandlerOn) {
   EXPECT_EQ(failures_, 2);
 }
 
+TEST_F(FullDisk, HeldRowsThatDoNotFitCallTheHandlerAtTheLatestOnClosing) {
+  ASSERT_TRUE(createTable(dos("FS.DBF"), kFunctions));
+  auto table = openTable(dos("FS.DBF"), counting());
+  ASSERT_TRUE(table);
+  table->file.holdWrites();
+  limitFilesTo(1000);  // room for eight records of 96 bytes
+  for (int row = 0; row < 10; ++row) appendRecord(*table);
+  EXPECT_TRUE(closeTable(table));
+  EXPECT_EQ(failures_, 1);
+  EXPECT_FALSE(table);
+}
+
 TEST_F(FullDisk, ReadOnlyTablesReadButDoNotWrite) {
   if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
   ASSERT_TRUE(createTable(dos("FS.DBF"), kFunctions));

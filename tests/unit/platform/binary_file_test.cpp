@@ -80,6 +80,43 @@ TEST_F(BinaryFiles, CreateTruncatesAndNamesTheFileAsGiven) {
   EXPECT_TRUE(file.openExisting(dos("new.dat")));  // found again after its creation
 }
 
+// The pattern of a table growing row by row: a record over the end byte, the header, the end
+// byte again. Held or not, the file ends with the same bytes.
+void appendRows(BinaryFile& file, int rows) {
+  std::string header(32, 'h');
+  ASSERT_TRUE(file.write(header.data(), header.size()));
+  ASSERT_TRUE(file.write("\n", 1));
+  for (int row = 0; row < rows; ++row) {
+    std::string record = "row " + std::to_string(row) + std::string(row % 7, '.');
+    ASSERT_TRUE(file.seek(file.size() - 1));
+    ASSERT_TRUE(file.write(record.data(), record.size()));
+    header[0] = static_cast<char>('a' + row % 26);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_TRUE(file.write(header.data(), header.size()));
+    ASSERT_TRUE(file.seek(file.size()));
+    ASSERT_TRUE(file.write("\n", 1));
+  }
+}
+
+TEST_F(BinaryFiles, HeldWritesEndAsTheSameBytes) {
+  BinaryFile plain, held;
+  ASSERT_TRUE(plain.create(dos("PLAIN.DAT")));
+  appendRows(plain, 40000);
+  ASSERT_TRUE(plain.close());
+  ASSERT_TRUE(held.create(dos("HELD.DAT")));
+  ASSERT_TRUE(held.close());
+  ASSERT_TRUE(held.openExisting(dos("HELD.DAT")));  // for reading too
+  held.holdWrites();
+  appendRows(held, 40000);
+  // A read sees every held write, and a write far away starts a run of its own.
+  EXPECT_EQ(readAt(held, 0, 40), readBytes("PLAIN.DAT").substr(0, 40));
+  ASSERT_TRUE(held.seek(held.size() + 5));
+  ASSERT_TRUE(held.write("far", 3));
+  ASSERT_TRUE(held.close());
+  const std::string expected = readBytes("PLAIN.DAT") + std::string(5, '\0') + "far";
+  EXPECT_EQ(readBytes("HELD.DAT"), expected);
+}
+
 TEST_F(BinaryFiles, FailuresKeepTheSystemText) {
   BinaryFile file;
   EXPECT_FALSE(file.openExisting(dos("MISSING.DAT")));

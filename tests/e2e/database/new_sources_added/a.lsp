@@ -1,0 +1,3 @@
+(defun f ()
+  (g))
+(defun g ())

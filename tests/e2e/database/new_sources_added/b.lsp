@@ -1,0 +1,3 @@
+(defun main ()
+  (f)
+  (g))

@@ -1,0 +1,2 @@
+; nothing defined here
+(print 1)
