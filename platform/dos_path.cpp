@@ -11,8 +11,6 @@
 
 namespace platform {
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 std::string upperAscii(std::string_view text) {
   std::string result(text);

@@ -261,6 +261,7 @@ bool InputFile::open(std::string_view dosPath, StreamMode mode, std::size_t buff
   reachedEnd_ = false;
   pushedBack_ = -1;
   taken_ = 0;
+  size_ = static_cast<std::uint64_t>(info.st_size);
   return true;
 }
 

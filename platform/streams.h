@@ -96,6 +96,8 @@ class InputFile {
   bool reachedEnd() const { return reachedEnd_; }
   // Bytes taken from the file so far (bytes put back are not counted).
   std::uint64_t position() const { return taken_; }
+  // The size of the file when it was opened.
+  std::uint64_t size() const { return size_; }
 
  private:
   bool refill();
@@ -110,6 +112,7 @@ class InputFile {
   bool reachedEnd_ = false;
   int pushedBack_ = -1;
   std::uint64_t taken_ = 0;
+  std::uint64_t size_ = 0;
   std::string errorText_;
 };
 
