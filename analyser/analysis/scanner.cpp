@@ -275,11 +275,6 @@ int Scanner::nextClassicToken() {
   }
 }
 
-int Scanner::nextClassicUnquotedTokenCarefully() {
-  if (nextClassicSignificantToken() < 0) return -1;
-  return isClassicQuote() ? skipQuotedClassicData() : 1;
-}
-
 int Scanner::skipQuotedClassicData() {
   for (;;) {
     // A quoted datum: one token, or a whole list with everything nested in it.

@@ -133,19 +133,17 @@ class Scanner {
   // The same for a caller that knows the dialect: no test in its token loop. The commonest
   // tokens, parentheses and symbols that stand in the text as they are read, take a short way.
   int nextClassicUnquotedToken() {
-    if (readClassicTokenQuickly()) return isClassicQuote() ? skipQuotedClassicData() : 1;
-    return nextClassicUnquotedTokenCarefully();
+    if (nextClassicSignificantToken() < 0) return -1;
+    return isClassicQuote() ? skipQuotedClassicData() : 1;
   }
   int nextModernUnquotedToken() {
-    switch (readModernTokenQuickly()) {
-      case Quick::Read:
-        return 1;
-      case Quick::DatumFollows:
-        return nextModernUnquotedTokenCarefully(true);
-      case Quick::NotRead:
-        break;
-    }
-    return nextModernUnquotedTokenCarefully(false);
+    const bool head = afterOpen_;
+    if (!readModernTokenQuickly()) return nextModernUnquotedTokenCarefully(false);
+    afterOpen_ = kind_ == TokenKind::Parenthesis && token_[0] == '(';
+    // "(quote X)": X is data.
+    if (head && kind_ == TokenKind::Symbol && isQuoteWord()) return nextModernUnquotedTokenCarefully(true);
+    head_ = head;
+    return 1;
   }
 
   std::string_view token() const { return std::string_view(tokenText_, length_); }
@@ -249,20 +247,17 @@ class Scanner {
     classifyClassicSymbol();
     return true;
   }
-  int nextClassicUnquotedTokenCarefully();
   // After a quote: its datum, then every further quote with its datum, and the token after them.
   int skipQuotedClassicData();
 
   // The same for -XMODERN: a "(", a ")" that closes a list opened by "(", or a symbol taken in
-  // place, read as nextModernUnquotedToken would. A symbol quote at the head of a list is read,
-  // and its datum is still to be skipped.
-  enum class Quick { NotRead, Read, DatumFollows };
-  Quick readModernTokenQuickly() {
-    if (hasPushedBack_) return Quick::NotRead;
+  // place, read and counted as nextModernSignificantToken would.
+  bool readModernTokenQuickly() {
+    if (hasPushedBack_) return false;
     startToken();
     skipPassedOnBlanks();
     const unsigned char c = *next_;
-    const bool head = afterOpen_;
+    hidesDatum_ = skipsDatum_ = false;
     if (c == '(') {
       if (depth_ == 0) oldestOpenLine_ = position_.line;
       ++depth_;
@@ -270,23 +265,16 @@ class Scanner {
       --depth_;
     } else if (modernStarts_[c] && takeSymbolInPlace(modernPlain_, modernEnds_)) {
       kind_ = TokenKind::Symbol;
-      hidesDatum_ = skipsDatum_ = false;
-      afterOpen_ = false;
-      if (head && isQuoteWord()) return Quick::DatumFollows;
-      head_ = head;
-      return Quick::Read;
+      return true;
     } else {
-      return Quick::NotRead;
+      return false;
     }
     ++next_;
     parenthesis_ = static_cast<char>(c);
     token_[0] = static_cast<char>(c);
     length_ = 1;
     kind_ = TokenKind::Parenthesis;
-    hidesDatum_ = skipsDatum_ = false;
-    afterOpen_ = c == '(';
-    head_ = head;
-    return Quick::Read;
+    return true;
   }
   // With a datum pending, it is skipped first.
   int nextModernUnquotedTokenCarefully(bool datumPending);
@@ -329,6 +317,7 @@ class Scanner {
 
   int nextClassicToken();
   int nextClassicSignificantToken() {
+    if (readClassicTokenQuickly()) return 1;
     do {
       if (nextClassicToken() < 0) return -1;
     } while (kind_ == TokenKind::String);
@@ -348,6 +337,7 @@ class Scanner {
   // LISP has no brackets: only a closer while a bracket is open, a stray or a wrong one takes
   // the slow way.
   int nextModernSignificantToken() {
+    if (readModernTokenQuickly()) return 1;
     do {
       if (nextModernToken() < 0) return -1;
     } while (kind_ == TokenKind::String);
