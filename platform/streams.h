@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,15 @@ class OutputFile {
   const std::string& errorText() const { return errorText_; }
 
  private:
-  void writeBytes(const char* data, std::size_t size);
+  void writeBytes(const char* data, std::size_t size) {
+    if (size <= buffer_.size() - used_) {
+      std::memcpy(buffer_.data() + used_, data, size);
+      used_ += size;
+      return;
+    }
+    writeBytesSlowly(data, size);
+  }
+  void writeBytesSlowly(const char* data, std::size_t size);
 
   int descriptor_ = -1;
   bool owned_ = false;
