@@ -323,8 +323,7 @@ bool InputFile::open(std::string_view dosPath, StreamMode mode, std::size_t buff
     errorText_ = known && S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : std::string("Not an ordinary file\n");
     return false;
   }
-  // Ordinary files never block; the flag only guarded the open itself.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Ordinary files never block: the flag only guarded the open itself, and stays.
   descriptor_ = fd;
   mode_ = mode;
   buffer_.assign(bufferSize > 0 ? bufferSize : 1, 0);
