@@ -75,6 +75,9 @@ struct ItemRecord {
   std::uint16_t status = 0;
   std::uint16_t definitionsCount = 0;  // 0 while defined once, then 2, 3, ...
   std::uint16_t databaseNumber = 0;
+  // The item's place in the reports' standard order, 1, 2, ..., the same for items that the
+  // order cannot tell apart; 0 until the report run sorts the items.
+  std::uint32_t standardRank = 0;
 
   bool has(std::uint16_t flags) const { return (status & flags) != 0; }
 };
