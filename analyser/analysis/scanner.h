@@ -136,6 +136,10 @@ class Scanner {
     if (nextClassicSignificantToken() < 0) return -1;
     return isClassicQuote() ? skipQuotedClassicData() : 1;
   }
+  // Reads unquoted tokens until the depth is 0, as a loop of nextClassicUnquotedToken would;
+  // false when the file ends first. Blanks, comments, strings, parentheses and plain symbols
+  // are passed over in one loop over the text, without making tokens of them.
+  bool skipClassicToTopLevel();
   int nextModernUnquotedToken() {
     const bool head = afterOpen_;
     if (!readModernTokenQuickly()) return nextModernUnquotedTokenCarefully(false);
