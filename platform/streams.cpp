@@ -97,6 +97,29 @@ namespace {
 
 enum class Quick { Done, NoRoom, Unsupported };
 
+// The pieces of a report line are a few bytes each: copied inline, not through a call.
+inline void copyShort(char* out, const char* in, std::size_t n) {
+  if (n >= 8) {
+    if (n > 16) {
+      std::memcpy(out, in, n);
+      return;
+    }
+    std::uint64_t head, tail;
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+  }
+}
+
 char* writeDecimal(char* out, char* end, unsigned long value, char sign, unsigned width, bool left, bool zeros) {
   char digits[24];
   char* d = digits + sizeof digits;
@@ -108,13 +131,13 @@ char* writeDecimal(char* out, char* end, unsigned long value, char sign, unsigne
   const std::size_t n = static_cast<std::size_t>(digits + sizeof digits - d);
   const std::size_t pad = width > n ? width - n : 0;
   if (n + pad > static_cast<std::size_t>(end - out)) return nullptr;
-  if (!left) {
+  if (!left && pad > 0) {
     std::memset(out, zeros ? '0' : ' ', pad);
     out += pad;
   }
-  std::memcpy(out, d, n);
+  copyShort(out, d, n);
   out += n;
-  if (left) {
+  if (left && pad > 0) {
     std::memset(out, ' ', pad);
     out += pad;
   }
@@ -124,13 +147,13 @@ char* writeDecimal(char* out, char* end, unsigned long value, char sign, unsigne
 char* writePadded(char* out, char* end, const char* text, std::size_t n, unsigned width, bool left) {
   const std::size_t pad = width > n ? width - n : 0;
   if (n + pad > static_cast<std::size_t>(end - out)) return nullptr;
-  if (!left) {
+  if (!left && pad > 0) {
     std::memset(out, ' ', pad);
     out += pad;
   }
-  std::memcpy(out, text, n);
+  copyShort(out, text, n);
   out += n;
-  if (left) {
+  if (left && pad > 0) {
     std::memset(out, ' ', pad);
     out += pad;
   }
@@ -151,7 +174,7 @@ Quick formatQuickly(char* buffer, std::size_t size, const char* format, va_list 
       while (*run != '%' && *run != '\0') ++run;
       const std::size_t n = static_cast<std::size_t>(run - p);
       if (n > static_cast<std::size_t>(end - out)) return Quick::NoRoom;
-      std::memcpy(out, p, n);
+      copyShort(out, p, n);
       out += n;
       p = run - 1;
       continue;
