@@ -120,35 +120,11 @@ inline void copyShort(char* out, const char* in, std::size_t n) {
   }
 }
 
-char* writeDecimal(char* out, char* end, unsigned long value, char sign, unsigned width, bool left, bool zeros) {
-  char digits[24];
-  char* d = digits + sizeof digits;
-  do {
-    *--d = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  if (sign != 0) *--d = sign;
-  const std::size_t n = static_cast<std::size_t>(digits + sizeof digits - d);
+char* writePadded(char* out, char* end, const char* text, std::size_t n, unsigned width, bool left, char fill = ' ') {
   const std::size_t pad = width > n ? width - n : 0;
   if (n + pad > static_cast<std::size_t>(end - out)) return nullptr;
   if (!left && pad > 0) {
-    std::memset(out, zeros ? '0' : ' ', pad);
-    out += pad;
-  }
-  copyShort(out, d, n);
-  out += n;
-  if (left && pad > 0) {
-    std::memset(out, ' ', pad);
-    out += pad;
-  }
-  return out;
-}
-
-char* writePadded(char* out, char* end, const char* text, std::size_t n, unsigned width, bool left) {
-  const std::size_t pad = width > n ? width - n : 0;
-  if (n + pad > static_cast<std::size_t>(end - out)) return nullptr;
-  if (!left && pad > 0) {
-    std::memset(out, ' ', pad);
+    std::memset(out, fill, pad);
     out += pad;
   }
   copyShort(out, text, n);
@@ -158,6 +134,17 @@ char* writePadded(char* out, char* end, const char* text, std::size_t n, unsigne
     out += pad;
   }
   return out;
+}
+
+char* writeDecimal(char* out, char* end, unsigned long value, char sign, unsigned width, bool left, bool zeros) {
+  char digits[24];
+  char* d = digits + sizeof digits;
+  do {
+    *--d = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (sign != 0) *--d = sign;
+  return writePadded(out, end, d, static_cast<std::size_t>(digits + sizeof digits - d), width, left, zeros ? '0' : ' ');
 }
 
 // The reports take millions of formats made of text and the conversions %s, %u, %lu, %d, %ld,
