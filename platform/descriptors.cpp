@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace platform {
 
@@ -18,5 +19,7 @@ void openClosedStandardDescriptors() {
     }
   }
 }
+
+void bufferStandardOutput() { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
 
 }  // namespace platform

@@ -8,4 +8,10 @@ namespace platform {
 // inside a report.
 void openClosedStandardDescriptors();
 
+// Keeps standard output in a large buffer also on a terminal, where it would be written line by
+// line: a run that warns thousands of times then costs a few writes, not one a line. Whatever
+// writes standard error or waits for a key flushes standard output first (the console routines
+// and the keyboard do), so a terminal shows the lines of both in the same order as before.
+void bufferStandardOutput();
+
 }  // namespace platform

@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 std::string upperAscii(std::string_view text) {
   std::string result(text);
@@ -121,17 +120,25 @@ std::string hostWorkingDirectory() {
 // The entries of a host directory by their upper-case names, each name standing for the first
 // entry in byte order that folds to it. Large programs resolve thousands of files in few
 // folders, so each folder is listed once.
-using Listing = std::unordered_map<std::string, std::string>;
+struct Listing {
+  std::unordered_map<std::string, std::string> byUpperCase;
+  std::unordered_set<std::string> names;  // every entry as spelt
+};
 
 std::unordered_map<std::string, Listing>& directoryCache() {
   static std::unordered_map<std::string, Listing> cache;
   return cache;
 }
 
-const Listing& directoryEntries(const std::string& hostDirectory) {
+const Listing* cachedEntries(const std::string& hostDirectory) {
   auto& cache = directoryCache();
   auto found = cache.find(hostDirectory);
-  if (found != cache.end()) return found->second;
+  return found == cache.end() ? nullptr : &found->second;
+}
+
+const Listing& directoryEntries(const std::string& hostDirectory) {
+  if (const Listing* cached = cachedEntries(hostDirectory)) return *cached;
+  auto& cache = directoryCache();
   std::vector<std::string> names;
   if (DIR* dir = opendir(hostDirectory.c_str())) {
     while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
@@ -139,7 +146,10 @@ const Listing& directoryEntries(const std::string& hostDirectory) {
   }
   std::sort(names.begin(), names.end());
   Listing listing;
-  for (std::string& name : names) listing.emplace(upperAscii(name), std::move(name));
+  for (std::string& name : names) {
+    listing.names.insert(name);
+    listing.byUpperCase.emplace(upperAscii(name), std::move(name));
+  }
   return cache.emplace(hostDirectory, std::move(listing)).first->second;
 }
 
@@ -150,11 +160,19 @@ std::string joinHost(const std::string& directory, const std::string& name) {
 
 std::string matchComponent(const std::string& directory, const std::string& component) {
   std::string exact = joinHost(directory, component);
+  // A folder listed already answers without a look at the disk: an entry of another spelling,
+  // or the name as given, which is what the disk would say too (the files the run creates
+  // drop their folder's listing).
+  if (const Listing* listed = cachedEntries(directory)) {
+    if (listed->names.count(component) != 0) return exact;
+    auto found = listed->byUpperCase.find(upperAscii(component));
+    return found != listed->byUpperCase.end() ? joinHost(directory, found->second) : exact;
+  }
   struct stat info;
   if (lstat(exact.c_str(), &info) == 0) return exact;
   const Listing& entries = directoryEntries(directory);
-  auto found = entries.find(upperAscii(component));
-  if (found != entries.end()) return joinHost(directory, found->second);
+  auto found = entries.byUpperCase.find(upperAscii(component));
+  if (found != entries.byUpperCase.end()) return joinHost(directory, found->second);
   return exact;
 }
 

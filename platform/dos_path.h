@@ -11,8 +11,9 @@
 namespace platform {
 
 // ASCII-only case folding, as the DOS file system does it.
-char upperAscii(char c);
-char lowerAscii(char c);
+// Inline: sorts and name comparisons call these for every character.
+inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 std::string upperAscii(std::string_view text);
 std::string lowerAscii(std::string_view text);
 bool equalIgnoringCase(std::string_view a, std::string_view b);

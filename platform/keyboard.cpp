@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -65,6 +66,9 @@ int readByte() {
 class ConsoleKeyboard : public Keyboard {
  public:
   int readKey() override {
+    // Whatever the program printed before it waits is on the screen (standard output may be
+    // kept in a buffer, see bufferStandardOutput).
+    std::fflush(stdout);
     if (!terminal_) return readByte();
     RawMode raw;
     return readByte();

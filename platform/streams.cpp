@@ -53,7 +53,7 @@ void OutputFile::attach(int descriptor, StreamMode mode, std::size_t bufferSize)
   used_ = 0;
 }
 
-void OutputFile::writeBytes(const char* data, std::size_t size) {
+void OutputFile::writeBytesSlowly(const char* data, std::size_t size) {
   while (size > 0) {
     if (used_ == buffer_.size() && !flush()) return;
     std::size_t room = buffer_.size() - used_;
@@ -71,16 +71,17 @@ void OutputFile::write(std::string_view text) {
     writeBytes(text.data(), text.size());
     return;
   }
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t lineEnd = text.find('\n', start);
-    if (lineEnd == std::string_view::npos) {
-      writeBytes(text.data() + start, text.size() - start);
+  const char* piece = text.data();
+  const char* const end = piece + text.size();
+  while (piece < end) {
+    const char* lineEnd = static_cast<const char*>(std::memchr(piece, '\n', static_cast<std::size_t>(end - piece)));
+    if (lineEnd == nullptr) {
+      writeBytes(piece, static_cast<std::size_t>(end - piece));
       return;
     }
-    writeBytes(text.data() + start, lineEnd - start);
+    writeBytes(piece, static_cast<std::size_t>(lineEnd - piece));
     writeBytes("\r\n", 2);
-    start = lineEnd + 1;
+    piece = lineEnd + 1;
   }
 }
 
@@ -94,94 +95,175 @@ int OutputFile::print(const char* format, ...) {
 
 namespace {
 
-char* writeDecimal(char* out, char* end, unsigned long value) {
+enum class Quick { Done, NoRoom, Unsupported };
+
+// The pieces of a report line are a few bytes each: copied inline, not through a call.
+inline void copyShort(char* out, const char* in, std::size_t n) {
+  if (n >= 8) {
+    if (n > 16) {
+      std::memcpy(out, in, n);
+      return;
+    }
+    std::uint64_t head, tail;
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+  }
+}
+
+char* writePadded(char* out, char* end, const char* text, std::size_t n, unsigned width, bool left, char fill = ' ') {
+  const std::size_t pad = width > n ? width - n : 0;
+  if (n + pad > static_cast<std::size_t>(end - out)) return nullptr;
+  if (!left && pad > 0) {
+    std::memset(out, fill, pad);
+    out += pad;
+  }
+  copyShort(out, text, n);
+  out += n;
+  if (left && pad > 0) {
+    std::memset(out, ' ', pad);
+    out += pad;
+  }
+  return out;
+}
+
+char* writeDecimal(char* out, char* end, unsigned long value, char sign, unsigned width, bool left, bool zeros) {
   char digits[24];
   char* d = digits + sizeof digits;
   do {
     *--d = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  const std::size_t n = static_cast<std::size_t>(digits + sizeof digits - d);
-  if (n > static_cast<std::size_t>(end - out)) return nullptr;
-  std::memcpy(out, d, n);
-  return out + n;
+  if (sign != 0) *--d = sign;
+  return writePadded(out, end, d, static_cast<std::size_t>(digits + sizeof digits - d), width, left, zeros ? '0' : ' ');
 }
 
-// The rows of the reports take millions of formats made of text and plain %s, %u, %lu, %d, %ld,
-// %c and %%; these are written here without the set-up cost of vsnprintf, with the same result.
-// Anything else (flags, widths, precisions, other conversions), or a text that does not fit,
-// gives false, and the caller formats with vsnprintf.
-bool formatQuickly(char* buffer, std::size_t size, const char* format, va_list arguments, std::size_t& length) {
+// The reports take millions of formats made of text and the conversions %s, %u, %lu, %d, %ld,
+// %c and %%, some with a width and the flag "-" (or "0" before a number that is not negative);
+// these are written here without the set-up cost of vsnprintf, with the same result. Anything
+// else (precisions, other flags and conversions) is Unsupported, a text that does not fit into
+// the size NoRoom, and the caller formats with vsnprintf.
+Quick formatQuickly(char* buffer, std::size_t size, const char* format, va_list arguments, std::size_t& length) {
   char* out = buffer;
   char* const end = buffer + size;
   for (const char* p = format; *p != '\0'; ++p) {
     if (*p != '%') {
-      const char* run = std::strchr(p, '%');
-      if (run == nullptr) run = p + std::strlen(p);
+      const char* run = p;
+      while (*run != '%' && *run != '\0') ++run;
       const std::size_t n = static_cast<std::size_t>(run - p);
-      if (n > static_cast<std::size_t>(end - out)) return false;
-      std::memcpy(out, p, n);
+      if (n > static_cast<std::size_t>(end - out)) return Quick::NoRoom;
+      copyShort(out, p, n);
       out += n;
       p = run - 1;
       continue;
     }
     ++p;
+    bool left = false, zeros = false;
+    for (;; ++p) {
+      if (*p == '-')
+        left = true;
+      else if (*p == '0')
+        zeros = true;
+      else
+        break;
+    }
+    unsigned width = 0;
+    while (*p >= '0' && *p <= '9') {
+      width = width * 10 + static_cast<unsigned>(*p - '0');
+      if (width > 4096) return Quick::Unsupported;
+      ++p;
+    }
     const bool isLong = *p == 'l';
     if (isLong) ++p;
+    if (zeros && (left || (*p != 'u' && *p != 'd'))) return Quick::Unsupported;
     switch (*p) {
       case '%':
-        if (isLong || out == end) return false;
+        if (isLong || width != 0 || left || zeros) return Quick::Unsupported;
+        if (out == end) return Quick::NoRoom;
         *out++ = '%';
         break;
       case 's': {
-        if (isLong) return false;
+        if (isLong) return Quick::Unsupported;
         const char* text = va_arg(arguments, const char*);
         if (text == nullptr) text = "(null)";
-        const std::size_t n = std::strlen(text);
-        if (n > static_cast<std::size_t>(end - out)) return false;
-        std::memcpy(out, text, n);
-        out += n;
+        out = writePadded(out, end, text, std::strlen(text), width, left);
+        if (out == nullptr) return Quick::NoRoom;
         break;
       }
-      case 'c':
-        if (isLong || out == end) return false;
-        *out++ = static_cast<char>(va_arg(arguments, int));
+      case 'c': {
+        if (isLong) return Quick::Unsupported;
+        const char c = static_cast<char>(va_arg(arguments, int));
+        out = writePadded(out, end, &c, 1, width, left);
+        if (out == nullptr) return Quick::NoRoom;
         break;
+      }
       case 'u':
-        out = writeDecimal(out, end, isLong ? va_arg(arguments, unsigned long) : va_arg(arguments, unsigned));
-        if (out == nullptr) return false;
+        out = writeDecimal(out, end, isLong ? va_arg(arguments, unsigned long) : va_arg(arguments, unsigned), 0, width,
+                           left, zeros);
+        if (out == nullptr) return Quick::NoRoom;
         break;
       case 'd': {
         const long value = isLong ? va_arg(arguments, long) : va_arg(arguments, int);
-        if (value < 0) {
-          if (out == end) return false;
-          *out++ = '-';
-        }
-        out = writeDecimal(out, end, value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value));
-        if (out == nullptr) return false;
+        if (value < 0 && zeros) return Quick::Unsupported;
+        const unsigned long magnitude =
+            value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+        out = writeDecimal(out, end, magnitude, value < 0 ? '-' : 0, width, left, zeros);
+        if (out == nullptr) return Quick::NoRoom;
         break;
       }
       default:
-        return false;
+        return Quick::Unsupported;
     }
   }
   length = static_cast<std::size_t>(out - buffer);
-  return true;
+  return Quick::Done;
 }
 
 }  // namespace
 
 int OutputFile::printList(const char* format, va_list arguments) {
-  char small[512];
-  std::size_t quick = 0;
-  va_list attempt;
-  va_copy(attempt, arguments);
-  const bool done = formatQuickly(small, sizeof small, format, attempt, quick);
-  va_end(attempt);
-  if (done) {
-    write(std::string_view(small, quick));
-    return static_cast<int>(quick);
+  // The text is formatted straight into the stream's buffer, and its line ends widened there.
+  auto intoBuffer = [&](std::size_t& length) {
+    char* const start = buffer_.data() + used_;
+    const std::size_t room = buffer_.size() - used_;
+    va_list attempt;
+    va_copy(attempt, arguments);
+    const Quick done = formatQuickly(start, room, format, attempt, length);
+    va_end(attempt);
+    if (done != Quick::Done) return done;
+    std::size_t lineEnds = 0;
+    if (mode_ == StreamMode::Text)
+      for (const char* p = start; (p = static_cast<const char*>(std::memchr(p, '\n', start + length - p))) != nullptr; ++p)
+        ++lineEnds;
+    if (length + lineEnds > room) return Quick::NoRoom;
+    used_ += length + lineEnds;
+    // From the back, so that every byte moves once.
+    for (char *from = start + length, *to = from + lineEnds; lineEnds > 0;) {
+      const char c = *--from;
+      *--to = c;
+      if (c == '\n') {
+        *--to = '\r';
+        --lineEnds;
+      }
+    }
+    return Quick::Done;
+  };
+  if (descriptor_ >= 0 && !failed_) {
+    std::size_t length = 0;
+    Quick done = intoBuffer(length);
+    if (done == Quick::NoRoom && used_ > 0 && flush()) done = intoBuffer(length);
+    if (done == Quick::Done) return static_cast<int>(length);
   }
+  char small[512];
   va_list copy;
   va_copy(copy, arguments);
   int length = std::vsnprintf(small, sizeof small, format, copy);
@@ -251,8 +333,7 @@ bool InputFile::open(std::string_view dosPath, StreamMode mode, std::size_t buff
     errorText_ = known && S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : std::string("Not an ordinary file\n");
     return false;
   }
-  // Ordinary files never block; the flag only guarded the open itself.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Ordinary files never block: the flag only guarded the open itself, and stays.
   descriptor_ = fd;
   mode_ = mode;
   buffer_.assign(bufferSize > 0 ? bufferSize : 1, 0);
@@ -261,6 +342,7 @@ bool InputFile::open(std::string_view dosPath, StreamMode mode, std::size_t buff
   reachedEnd_ = false;
   pushedBack_ = -1;
   taken_ = 0;
+  size_ = static_cast<std::uint64_t>(info.st_size);
   return true;
 }
 

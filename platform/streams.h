@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,15 @@ class OutputFile {
   const std::string& errorText() const { return errorText_; }
 
  private:
-  void writeBytes(const char* data, std::size_t size);
+  void writeBytes(const char* data, std::size_t size) {
+    if (size <= buffer_.size() - used_) {
+      std::memcpy(buffer_.data() + used_, data, size);
+      used_ += size;
+      return;
+    }
+    writeBytesSlowly(data, size);
+  }
+  void writeBytesSlowly(const char* data, std::size_t size);
 
   int descriptor_ = -1;
   bool owned_ = false;
@@ -96,6 +105,8 @@ class InputFile {
   bool reachedEnd() const { return reachedEnd_; }
   // Bytes taken from the file so far (bytes put back are not counted).
   std::uint64_t position() const { return taken_; }
+  // The size of the file when it was opened.
+  std::uint64_t size() const { return size_; }
 
  private:
   bool refill();
@@ -110,6 +121,7 @@ class InputFile {
   bool reachedEnd_ = false;
   int pushedBack_ = -1;
   std::uint64_t taken_ = 0;
+  std::uint64_t size_ = 0;
   std::string errorText_;
 };
 

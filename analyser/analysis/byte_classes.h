@@ -29,4 +29,11 @@ constexpr std::array<bool, 256> plainSymbolBytes(const std::array<bool, 257>& en
   return plain;
 }
 
+// The plain symbol bytes that may start a symbol: "?" and "#" start forms of their own.
+constexpr std::array<bool, 256> plainSymbolStarts(const std::array<bool, 256>& plain) {
+  std::array<bool, 256> starts = plain;
+  starts['?'] = starts['#'] = false;
+  return starts;
+}
+
 }  // namespace kav

@@ -8,9 +8,6 @@ namespace {
 
 std::string_view orPlaceholder(std::string_view name) { return name.empty() ? std::string_view(kPlaceholderName) : name; }
 
-// The high bits of the hash: the index slots take the low ones.
-std::uint64_t filterBit(std::uint64_t hash) { return 1ull << (hash >> 58); }
-
 }  // namespace
 
 std::string statusLetters(std::uint16_t status) {
@@ -37,11 +34,11 @@ unsigned ItemTables::hashName(std::string_view name) {
 
 ItemRecord* ItemTables::findItem(std::string_view name) const { return firstByName_.find(orPlaceholder(name)); }
 
-ItemRecord* ItemTables::findCalledItem(std::string_view givenName) const {
+ItemRecord* ItemTables::findIndexedCalledItem(std::string_view givenName) const {
   const std::string_view name = orPlaceholder(givenName);
   const std::uint64_t hash = NameIndex<ItemRecord>::hashOf(name);
   if (ItemRecord* item = firstByName_.find(name, hash)) return item;
-  if (bareFilter_ == 0 || (bareFilter_ & filterBit(hash)) == 0) return nullptr;
+  if (!bareIndex_.mayHold(name)) return nullptr;
   const BareName* bare = bareIndex_.find(name, hash);
   return bare == nullptr ? nullptr : bare->item;
 }
@@ -176,7 +173,6 @@ std::vector<DefinitionRecord*> ItemTables::liveDefinitions() const {
 void ItemTables::addBareName(std::string_view bare, ItemRecord& item) {
   if (bareIndex_.find(bare) != nullptr) return;
   bareIndex_.add(&bareNames_.emplace_back(BareName{std::string(bare), &item}));
-  bareFilter_ |= filterBit(NameIndex<BareName>::hashOf(bare));
 }
 
 void ItemTables::releaseTables() {
@@ -184,7 +180,6 @@ void ItemTables::releaseTables() {
   listedSites_.clear();
   bareIndex_.clear();
   bareNames_.clear();
-  bareFilter_ = 0;
   for (auto& chain : buckets_) chain.clear();
   items_.clear();
   definitions_.clear();

@@ -75,6 +75,9 @@ struct ItemRecord {
   std::uint16_t status = 0;
   std::uint16_t definitionsCount = 0;  // 0 while defined once, then 2, 3, ...
   std::uint16_t databaseNumber = 0;
+  // The item's place in the reports' standard order, 1, 2, ..., the same for items that the
+  // order cannot tell apart; 0 until the report run sorts the items.
+  std::uint32_t standardRank = 0;
 
   bool has(std::uint16_t flags) const { return (status & flags) != 0; }
 };
@@ -90,8 +93,12 @@ class ItemTables {
 
   ItemRecord* findItem(std::string_view name) const;
   // The item that a call of the name refers to: its own, or for a bare name (with -XMODERN)
-  // the definition of that name with a package prefix.
-  ItemRecord* findCalledItem(std::string_view name) const;
+  // the definition of that name with a package prefix. Every symbol of every body comes here,
+  // and most name no item.
+  ItemRecord* findCalledItem(std::string_view name) const {
+    if (!name.empty() && !firstByName_.mayHold(name) && !bareIndex_.mayHold(name)) return nullptr;
+    return findIndexedCalledItem(name);
+  }
   // A new entry's definition lies at the given site.
   ItemRecord& declareItem(std::string_view name, std::uint16_t flags, SourceSite site);
   ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site);
@@ -126,6 +133,7 @@ class ItemTables {
   std::vector<DefinitionRecord*> liveDefinitions() const;
 
  private:
+  ItemRecord* findIndexedCalledItem(std::string_view name) const;
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
   ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition);
 
@@ -158,8 +166,6 @@ class ItemTables {
   };
   std::deque<BareName> bareNames_;
   NameIndex<BareName> bareIndex_;
-  // One bit per bare name's hash: most names are turned away without a look into the index.
-  std::uint64_t bareFilter_ = 0;
   std::uint16_t multiplyDefinedItems_ = 0;
 };
 

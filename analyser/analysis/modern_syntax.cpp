@@ -16,23 +16,9 @@ constexpr char kBackquote = '`';
 
 }  // namespace
 
-bool Scanner::keepTailAndRefill(std::size_t wanted) {
-  const std::size_t left = static_cast<std::size_t>(end_ - next_);
-  std::memmove(buffer_.get(), next_, left);
-  consumedBefore_ += static_cast<std::uint64_t>(next_ - buffer_.get());
-  next_ = buffer_.get();
-  end_ = next_ + left;
-  while (!sourceEnded_ && static_cast<std::size_t>(end_ - next_) < wanted) {
-    std::size_t count = source_.read(end_, kReadBuffer - static_cast<std::size_t>(end_ - buffer_.get()));
-    if (count == 0) sourceEnded_ = true;
-    end_ += count;
-  }
-  return static_cast<std::size_t>(end_ - next_) >= wanted;
-}
-
 bool Scanner::startsWellFormedUtf8(int lead) {
   const int following = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-  if (end_ - next_ < following && !keepTailAndRefill(static_cast<std::size_t>(following))) return false;
+  // Past the end of the text stand bytes that no sequence continues with.
   // The second byte's range also turns away overlong forms, surrogates and values past U+10FFFF.
   unsigned low = 0x80, high = 0xBF;
   if (lead == 0xE0) low = 0xA0;
@@ -179,7 +165,12 @@ int Scanner::readDispatch() {
 int Scanner::nextModernToken() {
   hidesDatum_ = skipsDatum_ = false;
   for (;;) {
-    length_ = 0;
+    startToken();
+    skipPassedOnBlanks();
+    if (modernStarts_[*next_] && takeSymbolInPlace(modernPlain_, modernEnds_)) {
+      kind_ = TokenKind::Symbol;
+      return 1;
+    }
     int c = readPastBlanksAndComment();
     if (c != kEndMark && modernPlain_[c] && c != '?' && c != '#') {
       readModernSymbol(c);
@@ -251,7 +242,7 @@ void Scanner::closeModernList() {
 
 bool Scanner::isQuoteWord() const {
   if (length_ != 5) return false;
-  std::string_view text(token_, length_);
+  const std::string_view text = token();
   // LISP reads QUOTE and quote alike; SCHEME keeps the case.
   return dialect_.scheme ? text == "quote" : platform::equalIgnoringCase(text, "quote");
 }
@@ -275,22 +266,26 @@ int Scanner::skipDatum() {
   return 1;
 }
 
-int Scanner::nextModernUnquotedToken() {
+int Scanner::nextModernUnquotedTokenCarefully(bool datumPending) {
   for (;;) {
-    const bool head = afterOpen_;
-    if (nextModernSignificantToken() < 0) return -1;
-    afterOpen_ = kind_ == TokenKind::Parenthesis && token_[0] == '(';
-    // Quoted, backquoted and "#" data, datum comments, feature expressions, and (quote X).
-    if (hidesDatum_ || (head && kind_ == TokenKind::Symbol && isQuoteWord())) {
-      const int skipped = skipDatum();
-      if (skipped < 0) return -1;
-      if (skipped > 0) continue;
+    if (!datumPending) {
+      const bool head = afterOpen_;
+      if (nextModernSignificantToken() < 0) return -1;
+      afterOpen_ = kind_ == TokenKind::Parenthesis && token_[0] == '(';
+      // Quoted, backquoted and "#" data, datum comments, feature expressions, and (quote X).
+      if (!hidesDatum_ && !(head && kind_ == TokenKind::Symbol && isQuoteWord())) {
+        head_ = head;
+        return 1;
+      }
+    }
+    datumPending = false;
+    const int skipped = skipDatum();
+    if (skipped < 0) return -1;
+    if (skipped == 0) {
       // A prefix before ")": the ")" still closes its list.
       head_ = false;
       return 1;
     }
-    head_ = head;
-    return 1;
   }
 }
 

@@ -79,11 +79,7 @@ Recogniser::Name Recogniser::readName() {
   return name;
 }
 
-bool Recogniser::skipToTopLevel() {
-  while (scanner_.depth() != 0)
-    if (scanner_.nextClassicUnquotedToken() < 0) return false;
-  return true;
-}
+bool Recogniser::skipToTopLevel() { return scanner_.skipClassicToTopLevel(); }
 
 void Recogniser::declareDefinition(const std::string& name, std::uint16_t status) {
   if (ItemRecord* known = items_.findItem(name)) {

@@ -33,8 +33,9 @@ class Recogniser {
   // -XMODERN: definitions at the head of any list that is not data, at any depth.
   void modernPassOne();
   void modernPassTwo();
-  // Every read goes through here: with -XMODERN it follows where definitions cannot be.
-  int read() {
+  // Every read goes through here: with -XMODERN it follows where definitions cannot be. Kept
+  // inline in the token loops, which it is most of.
+  [[gnu::always_inline]] int read() {
     if (!dialect_.modern) return scanner_.nextClassicUnquotedToken();
     if (scanner_.nextModernUnquotedToken() < 0) return -1;
     // A list that is the first element of a list ("((define ...) ...)", a case clause's data) is

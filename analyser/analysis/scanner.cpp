@@ -19,14 +19,13 @@ constexpr std::array<unsigned char, 256> makeClasses() {
 }
 constexpr std::array<unsigned char, 256> kClasses = makeClasses();
 
-constexpr std::array<bool, 257> kSymbolEnds = symbolEnds();
-constexpr std::array<bool, 256> kPlainSymbolBytes = plainSymbolBytes(kSymbolEnds);
-
 // -XMODERN: "|" and the backslash escape inside symbols; SCHEME's brackets are parentheses.
 constexpr std::array<bool, 257> kModernLispEnds = symbolEnds();
 constexpr std::array<bool, 257> kModernSchemeEnds = symbolEnds("[]");
 constexpr std::array<bool, 256> kModernLispPlain = plainSymbolBytes(kModernLispEnds, "|\\");
 constexpr std::array<bool, 256> kModernSchemePlain = plainSymbolBytes(kModernSchemeEnds, "|\\");
+constexpr std::array<bool, 256> kModernLispStarts = plainSymbolStarts(kModernLispPlain);
+constexpr std::array<bool, 256> kModernSchemeStarts = plainSymbolStarts(kModernSchemePlain);
 
 constexpr char kQuote = '\'';
 constexpr char kBackquote = '`';
@@ -42,9 +41,26 @@ std::size_t TextByteSource::read(unsigned char* buffer, std::size_t size) {
   return count;
 }
 
+void SourceText::load(ByteSource& source, std::size_t leastRead) {
+  size_ = 0;
+  std::size_t room = std::max(source.expectedSize() + 1, leastRead);
+  for (;;) {
+    if (bytes_.size() < size_ + room + kPadding) bytes_.resize(size_ + room + kPadding);
+    const std::size_t count = source.read(bytes_.data() + size_, room);
+    if (count == 0) break;
+    size_ += count;
+    room = count < room ? room - count : std::max(size_, leastRead);
+  }
+  std::fill_n(bytes_.data() + size_, kPadding, 0);
+}
+
 Scanner::Scanner(ByteSource& source, SourcePosition& position, Console& console, const RunOptions& options,
                  bool firstScan)
-    : source_(source),
+    : Scanner(source, ownText_, position, console, options, firstScan) {}
+
+Scanner::Scanner(ByteSource& source, SourceText& text, SourcePosition& position, Console& console,
+                 const RunOptions& options, bool firstScan)
+    : text_(text),
       position_(position),
       console_(console),
       options_(options),
@@ -52,20 +68,13 @@ Scanner::Scanner(ByteSource& source, SourcePosition& position, Console& console,
       firstScan_(firstScan),
       modernEnds_(dialect_.scheme ? kModernSchemeEnds : kModernLispEnds),
       modernPlain_(dialect_.scheme ? kModernSchemePlain : kModernLispPlain),
-      buffer_(new unsigned char[kReadBuffer]),
-      next_(buffer_.get()),
-      end_(buffer_.get()) {
+      modernStarts_(dialect_.scheme ? kModernSchemeStarts : kModernLispStarts),
+      next_(nullptr),
+      end_(nullptr) {
+  text_.load(source, kReadBuffer);
+  next_ = text_.begin();
+  end_ = text_.end();
   position_.line = 1;
-}
-
-bool Scanner::refill() {
-  if (sourceEnded_) return false;
-  consumedBefore_ += static_cast<std::uint64_t>(end_ - buffer_.get());
-  std::size_t count = source_.read(buffer_.get(), kReadBuffer);
-  next_ = buffer_.get();
-  end_ = buffer_.get() + count;
-  if (count == 0) sourceEnded_ = true;
-  return count != 0;
 }
 
 // Bytes that need a check; a pushed-back character never comes here.
@@ -136,8 +145,22 @@ int Scanner::skipBlockComment() {
   }
 }
 
+// Bytes of a string that need neither a check nor a rule of their own.
+constexpr std::array<bool, 256> kPlainStringBytes = [] {
+  std::array<bool, 256> plain = kPassedOnBytes;
+  plain['"'] = plain['\\'] = false;
+  return plain;
+}();
+
 bool Scanner::skipString() {
   for (;;) {
+    if (!hasPushedBack_) {
+      const unsigned char* p = next_;
+      std::uint32_t lines = 0;
+      while (kPlainStringBytes[*p]) lines += *p++ == '\n';
+      next_ = p;
+      position_.line += lines;
+    }
     int c = readChar();
     if (c == '\\') c = readChar() == kEndMark ? kEndMark : 0;
     if (c == '"') return true;
@@ -178,23 +201,12 @@ void Scanner::readSymbol(int first) {
     }
     store(c);
   }
-  std::string_view text(token_, length_);
-  if (platform::equalIgnoringCase(text, "quote")) {
-    token_[0] = kQuote;
-    length_ = 1;
-    kind_ = TokenKind::Other;
-  } else if (platform::equalIgnoringCase(text, "backquote")) {
-    token_[0] = kBackquote;
-    length_ = 1;
-    kind_ = TokenKind::Other;
-  } else {
-    kind_ = TokenKind::Symbol;
-  }
+  classifyClassicSymbol();
 }
 
 int Scanner::nextClassicToken() {
   for (;;) {
-    length_ = 0;
+    startToken();
     int c = readPastBlanksAndComment();
     // Most tokens are symbols: no need to go through the switch for them.
     if (c != kEndMark && kPlainSymbolBytes[c] && c != '?' && c != '#') {
@@ -263,10 +275,8 @@ int Scanner::nextClassicToken() {
   }
 }
 
-int Scanner::nextClassicUnquotedToken() {
+int Scanner::skipQuotedClassicData() {
   for (;;) {
-    if (nextClassicSignificantToken() < 0) return -1;
-    if (kind_ != TokenKind::Other || length_ != 1 || (token_[0] != kQuote && token_[0] != kBackquote)) return 1;
     // A quoted datum: one token, or a whole list with everything nested in it.
     if (nextClassicSignificantToken() < 0) return -1;
     if (kind_ == TokenKind::Parenthesis && token_[0] == '(') {
@@ -274,7 +284,69 @@ int Scanner::nextClassicUnquotedToken() {
       while (depth_ >= listDepth)
         if (nextClassicSignificantToken() < 0) return -1;
     }
+    if (nextClassicSignificantToken() < 0) return -1;
+    if (!isClassicQuote()) return 1;
   }
+}
+
+bool Scanner::skipClassicToTopLevel() {
+  while (depth_ != 0) {
+    if (!hasPushedBack_) {
+      const unsigned char* p = next_;
+      std::uint32_t lines = 0;
+      std::uint32_t commentBytes = 0;
+      int depth = depth_;
+      // Up to the ")" that closes the form, or to the first byte that needs the careful way.
+      for (;;) {
+        const unsigned char c = *p;
+        if (kPassedOnBlanks[c]) {
+          lines += c == '\n';
+          ++p;
+        } else if (c == '(' || c == ')') {
+          // After a stray ")" the depth is below 0, and a "(" can bring it back.
+          ++p;
+          depth += c == '(' ? 1 : -1;
+          if (depth == 0) break;
+        } else if (kPlainSymbolStarts[c]) {
+          const unsigned char* end = p + 1;
+          while (kPlainSymbolBytes[*end]) ++end;
+          const std::size_t length = static_cast<std::size_t>(end - p);
+          const bool quoteWord = (length == 5 && platform::equalIgnoringCase({reinterpret_cast<const char*>(p), 5}, "quote")) ||
+                                 (length == 9 && platform::equalIgnoringCase({reinterpret_cast<const char*>(p), 9}, "backquote"));
+          if (!kPassedOnBytes[*end] || !kSymbolEnds[*end + 1] || length >= kTokenBuffer || quoteWord) break;
+          p = end;
+        } else if (c == ';') {
+          const unsigned char* end = p + 1;
+          while (kPassedOnBytes[*end] && *end != '\n') ++end;
+          if (*end != '\n') break;
+          commentBytes += static_cast<std::uint32_t>(end - p);
+          p = end;
+        } else if (c == '"') {
+          const unsigned char* end = p + 1;
+          std::uint32_t stringLines = 0;
+          while (kPlainStringBytes[*end]) stringLines += *end++ == '\n';
+          if (*end != '"') break;
+          lines += stringLines;
+          p = end + 1;
+        } else {
+          break;
+        }
+      }
+      next_ = p;
+      position_.line += lines;
+      commentBytes_ += commentBytes;
+      depth_ = depth;
+      if (depth_ == 0) {
+        startToken();
+        token_[0] = static_cast<char>(p[-1]);
+        length_ = 1;
+        kind_ = TokenKind::Parenthesis;
+        return true;
+      }
+    }
+    if (nextClassicUnquotedToken() < 0) return false;
+  }
+  return true;
 }
 
 }  // namespace kav

@@ -41,7 +41,7 @@ void SourceReader::scanSourceFile(std::string path) {
 }
 
 void SourceReader::scan(ByteSource& source, SourceFileRecord& record, bool firstScan) {
-  Scanner scanner(source, position_, console_, options_, firstScan);
+  Scanner scanner(source, text_, position_, console_, options_, firstScan);
   Dialect dialect = Dialect::from(options_);
   Recogniser recogniser(scanner, items_, record, dialect, lambdaCounter_);
   try {

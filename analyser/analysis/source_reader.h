@@ -44,6 +44,8 @@ class SourceReader {
   ItemTables& items_;
   RunTimer& timer_;
   std::uint16_t lambdaCounter_ = 0;
+  // The text of the file being scanned; its memory serves every file of the run.
+  SourceText text_;
 };
 
 }  // namespace kav

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   platform::openClosedStandardDescriptors();
+  platform::bufferStandardOutput();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   return kav::RunAnalyser(std::move(arguments), platform::consoleKeyboard(), platform::hostFileSystem());
 }

@@ -21,7 +21,8 @@
 
 namespace kav {
 
-inline constexpr std::size_t kOutputBuffer = 20000;
+// The call tree of a large program is hundreds of megabytes: written in large pieces.
+inline constexpr std::size_t kOutputBuffer = 1 << 20;
 
 struct RunOutputs {
   platform::OutputFile output;  // the output file, KAV.LST by default

@@ -128,9 +128,11 @@ void ItemRows::writeLineStart(const Rendering& out, const LineStart& start) {
 void ItemRows::writeConnector(const Rendering& out, bool last, const CharacterSet& tree) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
-    case OutputFlavour::Plain:
-      console_.ReportPrint(f, "%c ", tree[last ? kBottomLeft : kTeeRight]);
+    case OutputFlavour::Plain: {
+      const char connector[] = {static_cast<char>(tree[last ? kBottomLeft : kTeeRight]), ' '};
+      console_.ReportText(f, std::string_view(connector, sizeof connector));
       break;
+    }
     case OutputFlavour::Html:
       console_.ReportText(f, "+ ");
       break;

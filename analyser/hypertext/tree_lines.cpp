@@ -2,32 +2,49 @@
 
 namespace kav {
 
-// Columns grow by three from level to level, so each level's bar stands at its own column.
-std::string Indentation::lineStart(int level, char vertical) const {
-  std::string line;
-  lineStartInto(line, level, vertical);
-  return line;
+TreeLineStarts::TreeLineStarts(char vertical, bool marked) : vertical_(vertical), marked_(marked) {}
+
+void TreeLineStarts::begin(const Indentation& indentation) {
+  plainLine_.assign(1 + indentation.levels[0].column, ' ');
+  plainLine_[0] = '\n';
+  if (marked_) markedLine_ = plainLine_;
 }
 
-void Indentation::lineStartInto(std::string& line, int level, char vertical) const {
-  line.assign(1 + levels[level].column, ' ');
-  line[0] = '\n';
-  for (int k = 0; k < level; ++k)
-    if (levels[k].more) line[1 + levels[k].column] = vertical;
+void TreeLineStarts::setBar(std::size_t position, bool more) {
+  plainLine_[position] = more ? vertical_ : ' ';
+  if (marked_) markedLine_[position] = more ? '|' : ' ';
 }
 
-std::string Indentation::spacer(int level, char vertical) const {
+void TreeLineStarts::enter(const Indentation& indentation, int level) {
+  const Indentation::Level& above = indentation.levels[level - 1];
+  const std::size_t length = 1 + indentation.levels[level].column;
+  plainLine_.resize(length, ' ');
+  if (marked_) markedLine_.resize(length, ' ');
+  const std::size_t bar = 1 + above.column;
+  setBar(bar, above.more);
+  for (std::size_t blank = bar + 1; blank < length; ++blank) setBar(blank, false);
+}
+
+LineStart TreeLineStarts::at(const Indentation& indentation, int level) const {
+  const std::size_t length = 1 + indentation.levels[level].column;
+  return LineStart{std::string_view(plainLine_).substr(0, length),
+                   marked_ ? std::string_view(markedLine_).substr(0, length) : std::string_view()};
+}
+
+std::string_view TreeLineStarts::spacer(const Indentation& indentation, int level) {
   int deepest = 0;
   for (int k = level; k > 0; --k)
-    if (levels[k].more) {
+    if (indentation.levels[k].more) {
       deepest = k;
       break;
     }
-  std::string line(2 + levels[deepest].column, ' ');
-  line[0] = '\n';
-  for (int k = 0; k <= deepest; ++k)
-    if (levels[k].more) line[1 + levels[k].column] = vertical;
-  return line;
+  const Indentation::Level& last = indentation.levels[deepest];
+  const std::size_t bar = 1 + last.column;
+  // The deepest open level may be the given one, whose bar the line does not hold yet.
+  if (plainLine_.size() <= bar) plainLine_.resize(bar + 1, ' ');
+  if (marked_ && markedLine_.size() <= bar) markedLine_.resize(bar + 1, ' ');
+  setBar(bar, last.more);
+  return std::string_view(plainLine_).substr(0, bar + 1);
 }
 
 }  // namespace kav

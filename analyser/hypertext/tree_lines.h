@@ -1,9 +1,11 @@
 #pragma once
-// The geometry of the tree reports: the column and open bar of every nesting level.
+// The geometry of the tree reports: the column and open bar of every nesting level, and the
+// starts of the lines drawn from them.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kav {
 
@@ -15,25 +17,42 @@ struct Indentation {
     bool more = false;
   };
   std::array<Level, kIndentationLevels> levels;
-
-  // A line end, then the bars of the levels below the given one, up to its column.
-  std::string lineStart(int level, char vertical) const;
-  // The same into a string kept by the caller, so that long trees allocate nothing per line.
-  void lineStartInto(std::string& line, int level, char vertical) const;
-  // A line end and the bars of the open levels, for the blank line between two subtrees.
-  std::string spacer(int level, char vertical) const;
 };
 
-// The start of one call tree line, built once for all renderings: with the tree characters for
-// plain text, with "|" for HTML and RTF.
+// The start of one tree line: with the tree characters for plain text, with "|" for HTML and
+// RTF.
 struct LineStart {
-  std::string plain;
-  std::string marked;
+  std::string_view plain;
+  std::string_view marked;
+};
 
-  void build(const Indentation& indentation, int level, char vertical, bool hypertext) {
-    indentation.lineStartInto(plain, level, vertical);
-    if (hypertext) indentation.lineStartInto(marked, level, '|');
-  }
+// The line starts of the levels on the current path, kept as one line: a line end, then at the
+// column of every level above the current one its bar (the vertical while the level has
+// entries to come, else a blank), blanks in between. A level's bars can only change while that
+// level writes its own entries, never while a level below it is open; so the start of a level's
+// lines is the beginning of this line, as long as the level's column, and no line is built
+// again for every entry. Trees of a thousand levels write lines of 3000 characters.
+class TreeLineStarts {
+ public:
+  TreeLineStarts(char vertical, bool marked);
+
+  // A new tree: its level 0.
+  void begin(const Indentation& indentation);
+  // The path goes one level down, to the given level: the bar of the level above as its flag
+  // stands now, blanks up to the new level's column.
+  void enter(const Indentation& indentation, int level);
+  LineStart at(const Indentation& indentation, int level) const;
+  // A line end and the bars of the open levels up to the given one, for the line between two
+  // subtrees (plain text only).
+  std::string_view spacer(const Indentation& indentation, int level);
+
+ private:
+  void setBar(std::size_t position, bool more);
+
+  const char vertical_;
+  const bool marked_;
+  std::string plainLine_;
+  std::string markedLine_;
 };
 
 }  // namespace kav

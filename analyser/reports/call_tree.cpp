@@ -20,6 +20,7 @@ CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse)
       rows_(state.rows),
       reverse_(reverse),
       renderings_(state.context.outputs.renderings(kCallTreePage)),
+      lineStarts_(static_cast<char>(options_.treeCharacters[kVertical]), renderings_.size() > 1),
       heading_(state.context.boxes, state.context.console, state.context.outputs.plain,
                reverse ? "FUNCTION CALLED-BY HIERARCHY (option -R)" : "FUNCTION CALLTREE HIERARCHY", 2,
                reverse ? "writing function called-by hierarchy (option -R)\n" : "writing function calltree hierarchy\n") {}
@@ -56,6 +57,7 @@ void CallTreeWriter::writeTree(ItemRecord& item) {
     onPath_ = {&item};
     level_ = 0;
     indentation_.levels[0] = {1, true};
+    lineStarts_.begin(indentation_);
     spacer_ = false;
     expand(item);
     path_.clear();
@@ -72,16 +74,9 @@ void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
   }
 }
 
-// The bars of the levels above stay as they are while one level's entries are written (only the
-// expansion of a level changes its own flag), so each level builds its line start once.
-void CallTreeWriter::prepareLineStart() {
-  if (lineStarts_.size() <= static_cast<std::size_t>(level_)) lineStarts_.resize(level_ + 1);
-  const char vertical = static_cast<char>(options_.treeCharacters[kVertical]);
-  lineStarts_[level_].build(indentation_, level_, vertical, renderings_.size() > 1);
-}
-
 void CallTreeWriter::writeLineStart() {
-  for (const Rendering& out : renderings_) rows_.writeLineStart(out, lineStarts_[level_]);
+  const LineStart start = lineStarts_.at(indentation_, level_);
+  for (const Rendering& out : renderings_) rows_.writeLineStart(out, start);
 }
 
 bool CallTreeWriter::hasDefinedShownEntry(const ItemRecord& item) const {
@@ -92,28 +87,42 @@ bool CallTreeWriter::hasDefinedShownEntry(const ItemRecord& item) const {
   return false;
 }
 
-void CallTreeWriter::expand(ItemRecord& item) {
-  prepareLineStart();
+// Which entries of a list are written, whether each is the first of the list to call its item,
+// and (for the -l1 spacer) whether a later entry calls an item that no earlier entry called. Kept
+// for all open levels in one array, each level's marks after those of the levels above it.
+std::size_t CallTreeWriter::markEntries(const ItemRecord& item) {
   const std::size_t count = entryCount(item);
-  // Which entries are written, and which entries are the first to call their item.
-  std::vector<char> shown(count), firstCall(count);
-  std::unordered_set<const ItemRecord*> called;
-  std::size_t lastShown = count;
-  for (std::size_t i = 0; i < count; ++i) {
-    ItemRecord& entry = entryAt(item, i);
-    firstCall[i] = called.insert(&entry).second;
-    bool skip = (options_.l && i + 1 < count && &entryAt(item, i + 1) == &entry) || (options_.l1 && !firstCall[i]) ||
-                (options_.i && state_.isIgnored(entry)) || (options_.noundef && !entry.has(kDefinedStatus));
-    shown[i] = !skip;
-    if (shown[i]) lastShown = i;
+  const std::size_t base = marks_.size();
+  marks_.resize(base + count);
+  EntryMarks* marks = marks_.data() + base;
+  if (options_.l1) {
+    std::unordered_set<const ItemRecord*> called;
+    for (std::size_t i = 0; i < count; ++i) marks[i].firstCall = called.insert(&entryAt(item, i)).second;
+    bool newLater = false;
+    for (std::size_t i = count; i-- > 0;) {
+      marks[i].newCallLater = newLater;
+      newLater = newLater || marks[i].firstCall;
+    }
   }
-  // For the -l1 spacer: does a later entry call an item that no earlier entry called?
-  std::vector<char> newCallLater(count + 1, 0);
-  for (std::size_t i = count; i-- > 0;) newCallLater[i] = newCallLater[i + 1] || (i + 1 < count && firstCall[i + 1]);
-
-  const char vertical = static_cast<char>(options_.treeCharacters[kVertical]);
   for (std::size_t i = 0; i < count; ++i) {
-    if (!shown[i]) continue;
+    const ItemRecord& entry = entryAt(item, i);
+    const bool skip = (options_.l && i + 1 < count && &entryAt(item, i + 1) == &entry) ||
+                      (options_.l1 && !marks[i].firstCall) || (options_.i && state_.isIgnored(entry)) ||
+                      (options_.noundef && !entry.has(kDefinedStatus));
+    marks[i].shown = !skip;
+  }
+  return base;
+}
+
+void CallTreeWriter::expand(ItemRecord& item) {
+  const std::size_t count = entryCount(item);
+  const std::size_t base = markEntries(item);
+  std::size_t lastShown = count;
+  for (std::size_t i = 0; i < count; ++i)
+    if (marks_[base + i].shown) lastShown = i;
+
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!marks_[base + i].shown) continue;
     ItemRecord& c = entryAt(item, i);
     writeLineStart();
     const bool last = i == lastShown;
@@ -141,6 +150,7 @@ void CallTreeWriter::expand(ItemRecord& item) {
     onPath_.insert(&c);
     ++level_;
     indentation_.levels[level_] = {static_cast<std::uint16_t>(connectorColumn + 3), true};
+    lineStarts_.enter(indentation_, level_);
     expand(c);
     path_.pop_back();
     onPath_.erase(&c);
@@ -148,18 +158,19 @@ void CallTreeWriter::expand(ItemRecord& item) {
     if (i + 1 < count) {
       bool spacerWanted;
       if (options_.l1)
-        spacerWanted = newCallLater[i] != 0;
+        spacerWanted = marks_[base + i].newCallLater;
       else if (options_.noundef)
         spacerWanted = !spacer_ && hasDefinedShownEntry(c);
       else
         spacerWanted = true;
       if (spacerWanted) {
-        console_.ReportText(state_.context.outputs.plain, indentation_.spacer(level_, vertical));
+        console_.ReportText(state_.context.outputs.plain, lineStarts_.spacer(indentation_, level_));
         spacer_ = true;
       }
     }
     --level_;
   }
+  marks_.resize(base);
 }
 
 bool CallTreeWriter::isCandidate(const ItemRecord& item) const {

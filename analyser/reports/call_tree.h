@@ -28,8 +28,9 @@ class CallTreeWriter {
   void writeHeading();
   void writeTree(ItemRecord& item);
   void expand(ItemRecord& item);
-  void prepareLineStart();
   void writeLineStart();
+  // The marks of an item's entries, appended to marks_; returns where they begin.
+  std::size_t markEntries(const ItemRecord& item);
   // A function met for the first time: numbered, then its anchor and attributes.
   void writeDefiningAppearance(ItemRecord& item);
   bool hasDefinedShownEntry(const ItemRecord& item) const;
@@ -41,7 +42,13 @@ class CallTreeWriter {
   const bool reverse_;
   std::vector<Rendering> renderings_;
   Indentation indentation_;
-  std::vector<LineStart> lineStarts_;  // by level
+  TreeLineStarts lineStarts_;
+  struct EntryMarks {
+    bool shown = false;
+    bool firstCall = false;
+    bool newCallLater = false;
+  };
+  std::vector<EntryMarks> marks_;
   int level_ = 0;
   std::vector<ItemRecord*> path_;
   std::unordered_set<const ItemRecord*> onPath_;

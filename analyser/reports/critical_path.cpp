@@ -14,7 +14,7 @@ class CriticalPathWriter {
  public:
   explicit CriticalPathWriter(ReportState& state)
       : state_(state), console_(state.context.console), out_(state.context.outputs.plain),
-        tree_(state.context.options.treeCharacters) {}
+        tree_(state.context.options.treeCharacters), lineStarts_(static_cast<char>(tree_[kVertical]), false) {}
 
   void write();
 
@@ -30,6 +30,7 @@ class CriticalPathWriter {
   platform::OutputFile* out_;
   const CharacterSet& tree_;
   Indentation indentation_;
+  TreeLineStarts lineStarts_;
   int level_ = 0;
   std::uint16_t pathNumbers_ = 0;
   std::unordered_set<const ItemRecord*> onPath_;
@@ -70,13 +71,12 @@ std::vector<ItemRecord*> CriticalPathWriter::candidates(const ItemRecord& functi
 
 void CriticalPathWriter::writePath(ItemRecord& function) {
   const std::vector<ItemRecord*> chosen = candidates(function);
-  const char vertical = static_cast<char>(tree_[kVertical]);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     ItemRecord& c = *chosen[i];
     const bool first = i == 0, last = i + 1 == chosen.size();
     const bool calls = !c.definition->callees.empty();
     const unsigned number = c.definition->crossReference;
-    console_.ReportText(out_, indentation_.lineStart(level_, vertical));
+    console_.ReportText(out_, lineStarts_.at(indentation_, level_).plain);
     const std::uint16_t connectorColumn = indentation_.levels[level_].column;
     if (last) indentation_.levels[level_].more = false;
     console_.ReportPrint(out_, "%c", tree_[last ? kBottomLeft : kTeeRight]);
@@ -91,12 +91,13 @@ void CriticalPathWriter::writePath(ItemRecord& function) {
       if (level_ < static_cast<int>(kIndentationLevels) - 1) {
         onPath_.insert(&c);
         indentation_.levels[level_] = {static_cast<std::uint16_t>(connectorColumn + 3), true};
+        lineStarts_.enter(indentation_, level_);
         writePath(c);
         indentation_.levels[level_].more = false;
         onPath_.erase(&c);
       }
       if (!last && !chosen[i + 1]->definition->callees.empty() && calls)
-        console_.ReportText(out_, indentation_.spacer(level_, vertical));
+        console_.ReportText(out_, lineStarts_.spacer(indentation_, level_));
       --level_;
       continue;
     }
@@ -133,6 +134,7 @@ void CriticalPathWriter::write() {
     if (!heading.write()) console_.ReportPrint(out_, "\n");
     level_ = 0;
     indentation_.levels[0] = {1, true};
+    lineStarts_.begin(indentation_);
     start->definition->visited = ++pathNumbers_;
     console_.ReportPrint(out_, "%s()", start->name.c_str());
     console_.ReportPrint(out_, "  (%u) (NL %u)", static_cast<unsigned>(start->definition->crossReference), 0u);

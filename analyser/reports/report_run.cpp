@@ -1,6 +1,7 @@
 #include "analyser/reports/report_run.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "analyser/reports/call_graph_files.h"
@@ -41,16 +42,38 @@ void buildItemArray(ReportState& state) {
       item->status |= item->definition->status;
       state.items.push_back(item);
     }
-  state.sortStandard();
+  state.rankStandardOrder();
 }
 
-void countCalls(ReportState& state) {
-  // How often each body calls each definition, looked up per caller link.
-  std::vector<std::pair<const DefinitionRecord*, const DefinitionRecord*>> calls;
-  for (DefinitionRecord* body : state.context.items.liveDefinitions())
-    for (const ElementRecord& element : body->callees) calls.emplace_back(body, element.called->definition);
-  std::sort(calls.begin(), calls.end());
+namespace {
 
+// How often a body calls a definition: counted along a short body, and for a long one once
+// into a table, so that a body of thousands of calls to thousands of functions is read once.
+class BodyCalls {
+ public:
+  std::size_t count(const DefinitionRecord& body, const DefinitionRecord& called) {
+    const std::vector<ElementRecord>& callees = body.callees;
+    if (callees.size() <= kShortBody) {
+      std::size_t calls = 0;
+      for (const ElementRecord& element : callees) calls += element.called->definition == &called;
+      return calls;
+    }
+    auto [entry, added] = longBodies_.try_emplace(&body);
+    if (added)
+      for (const ElementRecord& element : callees) ++entry->second[element.called->definition];
+    auto found = entry->second.find(&called);
+    return found == entry->second.end() ? 0 : found->second;
+  }
+
+ private:
+  static constexpr std::size_t kShortBody = 64;
+  std::unordered_map<const DefinitionRecord*, std::unordered_map<const DefinitionRecord*, std::size_t>> longBodies_;
+};
+
+}  // namespace
+
+void countCalls(ReportState& state) {
+  BodyCalls bodyCalls;
   state.clearMarks();
   for (ItemRecord* item : state.items) {
     DefinitionRecord& definition = *item->definition;
@@ -59,10 +82,7 @@ void countCalls(ReportState& state) {
     if (inGraph) ++state.graphNodes;
     for (CallerLink& link : definition.callers) {
       if (inGraph) ++state.graphConnections;
-      auto key = std::make_pair(static_cast<const DefinitionRecord*>(link.caller->definition),
-                                static_cast<const DefinitionRecord*>(&definition));
-      auto range = std::equal_range(calls.begin(), calls.end(), key);
-      auto count = static_cast<std::uint16_t>(range.second - range.first);
+      auto count = static_cast<std::uint16_t>(bodyCalls.count(*link.caller->definition, definition));
       link.calls = static_cast<std::uint16_t>(link.calls + count);
       definition.callsTo = static_cast<std::uint16_t>(definition.callsTo + count);
     }

@@ -18,16 +18,23 @@ int compareFoldedNames(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+
+const std::string& definitionFileName(const ItemRecord& item) {
+  static const std::string kNoFile;
+  return item.definition->file ? item.definition->file->name : kNoFile;
+}
+
+}  // namespace
+
 bool standardOrderLess(const ItemRecord* a, const ItemRecord* b) {
+  if (a->standardRank != 0 && b->standardRank != 0) return a->standardRank < b->standardRank;
   int byName = compareFoldedNames(a->name, b->name);
   if (byName != 0) return byName < 0;
-  const DefinitionRecord& da = *a->definition;
-  const DefinitionRecord& db = *b->definition;
-  static const std::string kNoFile;
-  const std::string& fa = da.file ? da.file->name : kNoFile;
-  const std::string& fb = db.file ? db.file->name : kNoFile;
+  const std::string& fa = definitionFileName(*a);
+  const std::string& fb = definitionFileName(*b);
   if (fa != fb) return fa < fb;
-  return da.line < db.line;
+  return a->definition->line < b->definition->line;
 }
 
 bool isPlaceholder(const ItemRecord& item) { return item.name == kPlaceholderName; }
@@ -36,6 +43,35 @@ void ReportState::numberItem(ItemRecord& item) {
   ++functionLinesWritten;
   DefinitionRecord& definition = *item.definition;
   if (definition.crossReference == 0) definition.crossReference = ++lastCrossReference;
+}
+
+void ReportState::rankStandardOrder() {
+  // The folded names made once, not in every comparison.
+  struct Key {
+    std::string folded;
+    ItemRecord* item;
+  };
+  std::vector<Key> keys;
+  keys.reserve(items.size());
+  for (ItemRecord* item : items) {
+    Key& key = keys.emplace_back(Key{item->name, item});
+    for (char& c : key.folded) c = platform::lowerAscii(c);
+  }
+  auto less = [](const Key& a, const Key& b) {
+    if (int byName = a.folded.compare(b.folded); byName != 0) return byName < 0;
+    const std::string& fa = definitionFileName(*a.item);
+    const std::string& fb = definitionFileName(*b.item);
+    if (fa != fb) return fa < fb;
+    return a.item->definition->line < b.item->definition->line;
+  };
+  std::stable_sort(keys.begin(), keys.end(), less);
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i == 0 || less(keys[i - 1], keys[i])) ++rank;
+    keys[i].item->standardRank = rank;
+    items[i] = keys[i].item;
+  }
+  positionsValid_ = false;
 }
 
 void ReportState::sortStandard() {

@@ -32,6 +32,9 @@ struct ReportState {
   void numberItem(ItemRecord& item);
   // Name with A-Z folded to a-z, then the definition's file name, then its line.
   void sortStandard();
+  // Sorts the array in the standard order and gives every item its rank in it, which later
+  // sorts compare in place of names.
+  void rankStandardOrder();
   // By a key first, ties in the standard order.
   template <typename Key>
   void sortBy(Key key);

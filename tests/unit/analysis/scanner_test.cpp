@@ -185,6 +185,78 @@ TEST(Scanner, QuotedDataIsSkipped) {
   for (const Case& c : cases) EXPECT_EQ(scan(c.input, Reading::Unquoted).tokens, c.tokens) << c.input;
 }
 
+// The rest of a form is passed over in one loop; it must end where reading token after token
+// would, with the same line, comment bytes, position, depth and messages, and leave the same
+// next token.
+TEST(Scanner, SkippingToTopLevelEndsWhereTokenAfterTokenEnds) {
+  struct State {
+    bool reached = false;
+    int depth = 0;
+    std::uint32_t line = 0, commentBytes = 0;
+    std::uint64_t position = 0;
+    std::string next, messages;
+    bool operator==(const State&) const = default;
+  };
+  auto after = [](const std::string& input, bool skip) {
+    AnalysisRig test;
+    test.run.options.charwarn = true;
+    TextByteSource source(input);
+    Scanner scanner(source, test.run.position, test.run.console, test.run.options, true);
+    State state;
+    ::testing::internal::CaptureStdout();
+    try {
+      if (scanner.nextClassicUnquotedToken() >= 0) {
+        bool reached = true;
+        if (skip)
+          reached = scanner.skipClassicToTopLevel();
+        else
+          while (reached && scanner.depth() != 0) reached = scanner.nextClassicUnquotedToken() >= 0;
+        state.reached = reached;
+        state.depth = scanner.depth();
+        state.line = scanner.line();
+        state.commentBytes = scanner.commentBytes();
+        state.position = scanner.filePosition();
+        if (state.reached && scanner.nextClassicUnquotedToken() >= 0) state.next = std::string(scanner.token());
+      }
+    } catch (const ScanStopped&) {
+      state.next = "<stopped>";
+    }
+    state.messages = ::testing::internal::GetCapturedStdout();
+    return state;
+  };
+  const std::string longSymbol(Scanner::kTokenBuffer, 's');
+  const std::string longestSymbol(Scanner::kTokenBuffer - 1, 's');
+  const std::string cases[] = {
+      "(defun f (x) (g x)) next",
+      "(a ; comment (\\n b) next",
+      "(a ; comment (\n b) next",
+      "(a \"str (\n\" b) next",
+      "(a \"str \\\" (\" b) next",
+      "(a 'b '(c (d)) `e ,f ,@g #'h) next",
+      "(a ')) (b) next",  // the quote takes the ")" as its datum: the form goes on
+      "(a quote)) (b) next",
+      "(a QUOTE (x)) next",
+      "(a ?( ?) ?\\( #\\) #\\( b) next",
+      "(a #| ) |# b) next",
+      "(a\r\nb\rc) next",
+      "(a \x01 \x80 \xFF \x1A b) next",
+      "(a b\x80" "c) next",
+      "(a (b",  // the file ends inside the form
+      "(a \"unterminated",
+      "(" + longestSymbol + ") next",
+      "(" + longSymbol + ") next",
+      "(a b))) next",
+      "(x 'a b)\n\n(y) next",
+  };
+  for (const std::string& input : cases) {
+    const State skipped = after(input, true), read = after(input, false);
+    EXPECT_TRUE(skipped == read) << input << "\nskipped: depth " << skipped.depth << " line " << skipped.line
+                                 << " position " << skipped.position << " next " << skipped.next << " "
+                                 << skipped.messages << "\nread: depth " << read.depth << " line " << read.line
+                                 << " position " << read.position << " next " << read.next << " " << read.messages;
+  }
+}
+
 TEST(Scanner, FilePositionCountsBytesTaken) {
   AnalysisRig test;
   TextByteSource source("ab\r\ncd\x1A" "e");

@@ -167,6 +167,42 @@ TEST_F(HostFolder, FormatsWriteWhatSnprintfWrites) {
   EXPECT_EQ(read("F.BIN"), expected);
 }
 
+TEST_F(HostFolder, TextFormatsAcrossTheBufferEndWriteWhatSnprintfWrites) {
+  // Formats go straight into the stream's buffer and widen their line ends there; a buffer of
+  // a few bytes makes every piece meet its end.
+  for (std::size_t bufferSize : {1u, 7u, 16u, 4096u}) {
+    platform::OutputFile out;
+    ASSERT_TRUE(out.open("T.TXT", platform::StreamMode::Text, false, bufferSize));
+    std::string expected;
+    char buffer[256];
+    auto both = [&](auto... arguments) {
+      const int written = out.print(arguments...);
+      const int length = std::snprintf(buffer, sizeof buffer, arguments...);
+      EXPECT_EQ(written, length);
+      for (int i = 0; i < length; ++i) expected += buffer[i] == '\n' ? std::string("\r\n") : std::string(1, buffer[i]);
+    };
+    both("%s()\n", "name");
+    both("\n%-5u: %5u|%05u|%-3d|%4d|%04d\n\n", 7u, 12u, 42u, -1, -12, 3);
+    both("%-20s|%6s|%c%3c|%-2c|\n", "left", "right", 'a', 'b', 'c');
+    both("%lu %ld %-8lu|\n", 4294967296ul, -7l, 9ul);
+    both("%s", "a\nb\n\nc");
+    both("%05d|%-05d|%+d|% d|%.2lf\n", -3, 4, 5, 6, 0.125);  // vsnprintf's
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(read("T.TXT"), expected) << bufferSize;
+  }
+}
+
+TEST_F(HostFolder, AListedFolderStillPrefersTheExactName) {
+  write("b.lsp", "lower");
+  write("B.LSP", "upper");
+  write("c.lsp", "only");
+  EXPECT_EQ(platform::hostPath("b.LSP"), (root_ / "B.LSP").string());  // lists the folder
+  EXPECT_EQ(platform::hostPath("b.lsp"), (root_ / "b.lsp").string());
+  EXPECT_EQ(platform::hostPath("B.LSP"), (root_ / "B.LSP").string());
+  EXPECT_EQ(platform::hostPath("C.LSP"), (root_ / "c.lsp").string());
+  EXPECT_EQ(platform::hostPath("NEW.LSP"), (root_ / "NEW.LSP").string());
+}
+
 TEST(Streams, WriteErrorIsKept) {
   platform::OutputFile out;
   ASSERT_TRUE(out.open("/dev/full", platform::StreamMode::Text, false, 4));
