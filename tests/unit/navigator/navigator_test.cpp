@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbf/database_tables.h"
+#include "dbf/file_locations.h"
 #include "navigator/locations.h"
 #include "navigator/navigator.h"
 #include "navigator/pattern.h"
@@ -56,12 +57,6 @@ TEST(Patterns, MatchCaseSensitively) {
   EXPECT_TRUE(matches("xfooy", "foo", MatchMode::Substring));
   EXPECT_FALSE(matches("xFOOy", "foo", MatchMode::Substring));
   EXPECT_TRUE(matches("anything", "", MatchMode::StartString));
-}
-
-TEST(Locations, TurnSlashesIntoSingleBackslashes) {
-  EXPECT_EQ(dosLocation("C:/SRC//LIB/X.LSP"), "C:\\SRC\\LIB\\X.LSP");
-  EXPECT_EQ(dosLocation("C:\\\\SRC\\/X"), "C:\\SRC\\X");
-  EXPECT_EQ(dosLocation("user defined name"), "user defined name");
 }
 
 struct FormCase {
@@ -114,7 +109,7 @@ TEST_F(Started, ProgramsGetTheHostPathQuotedForTheShell) {
   writeBytes("x; touch PWNED.lsp", "(defun f ())\n");
   writeBytes("it's.lsp", "(defun f ())\n");
   const std::string host = root_.string() + "/";
-  const std::string dosFolder = dosLocation(platform::upperAscii(dos("")));
+  const std::string dosFolder = dbf::dosLocation(platform::upperAscii(dos("")));
   EXPECT_EQ(run("vi +%d %s", dosFolder + "X; TOUCH PWNED.LSP"), "");
   EXPECT_EQ(run("edit", dosFolder + "IT'S.LSP"), "");
   EXPECT_EQ(run("", dosFolder + "IT'S.LSP"), "");  // an empty command starts nothing
