@@ -28,15 +28,15 @@ std::uint32_t depthOf(const std::string& value) {
 }
 
 constexpr std::array<OptionRow, 8> kOptions = {{
-    {nullptr, 'f', "BASE", false, "the database BASE, as for kavn -f (else $KAVNBASE, else ZOR*.DBF here)",
+    {nullptr, 'f', "BASE", false, "the database named as for kavn -f (default: $KAVNBASE)",
      [](ExportOptions& o, const std::string& value) { o.baseName = value; }},
-    {"root", 0, "NAME", true, "only NAME and what it calls, directly or not (repeatable)",
+    {"root", 0, "NAME", true, "only NAME and what it calls (repeatable)",
      [](ExportOptions& o, const std::string& value) { o.selection.roots.push_back(value); }},
-    {"callers", 0, "NAME", true, "only NAME and what calls it, directly or not (repeatable)",
+    {"callers", 0, "NAME", true, "only NAME and what calls it (repeatable)",
      [](ExportOptions& o, const std::string& value) { o.selection.callers.push_back(value); }},
-    {"depth", 0, "N", true, "at most N calls away from --root or --callers",
+    {"depth", 0, "N", true, "at most N calls from --root or --callers",
      [](ExportOptions& o, const std::string& value) { o.selection.depth = depthOf(value); }},
-    {"exclude", 0, "PATTERN", true, "leave out the functions named by a shell wildcard (repeatable)",
+    {"exclude", 0, "PATTERN", true, "leave out the names PATTERN matches (repeatable)",
      [](ExportOptions& o, const std::string& value) { o.selection.excludes.push_back(value); }},
     {"no-clusters", 0, nullptr, true, "no cluster per source file",
      [](ExportOptions& o, const std::string&) { o.selection.clusters = false; }},
@@ -73,6 +73,14 @@ std::string formatList() {
     if (i > 0) list += i + 1 == formats.size() ? " or " : ", ";
     list += formats[i]->name;
   }
+  return list;
+}
+
+// The formats that take the graph options: "dot".
+std::string graphFormatList() {
+  std::string list;
+  for (const ExportFormat* format : exportFormats())
+    if (format->takesGraphOptions) list += (list.empty() ? "" : ", ") + std::string(format->name);
   return list;
 }
 
@@ -114,8 +122,8 @@ ExportOptions readOptions(const std::vector<std::string>& arguments) {
   if (options.help || options.version) return options;
   if (!options.format) throw UsageError("no format given (" + formatList() + ")");
   if (!options.format->takesGraphOptions && !options.graphOption.empty())
-    throw UsageError("option " + options.graphOption + " draws graphs; the " + std::string(options.format->name) +
-                     " format takes none");
+    throw UsageError("option " + options.graphOption + " is for " + graphFormatList() + " only, not for " +
+                     std::string(options.format->name));
   if (options.selection.depth && options.selection.roots.empty() && options.selection.callers.empty())
     throw UsageError("--depth counts from --root or --callers; give one of them");
   return options;
@@ -125,13 +133,10 @@ std::string helpText() {
   std::string text = std::string("Usage: ") + platform::kExporterName +
                      " FORMAT [options]\nExports the analysis database that kav writes with -G, to standard output.\n"
                      "\nFormats:\n";
-  std::string graphFormats;  // "dot: ", the formats that draw a graph
-  for (const ExportFormat* format : exportFormats()) {
+  for (const ExportFormat* format : exportFormats())
     text += "  " + std::string(format->name) + std::string(9 - std::min<std::size_t>(format->name.size(), 8), ' ') +
             std::string(format->summary) + "\n";
-    if (format->takesGraphOptions) graphFormats += (graphFormats.empty() ? "" : ", ") + std::string(format->name);
-  }
-  if (!graphFormats.empty()) graphFormats += ": ";
+  const std::string graphFormats = graphFormatList() + ": ";
   std::vector<std::string> shown;
   std::size_t width = 0;
   for (const OptionRow& row : kOptions) {
@@ -145,8 +150,10 @@ std::string helpText() {
   for (std::size_t i = 0; i < kOptions.size(); ++i)
     text += "  " + shown[i] + std::string(width + 2 - shown[i].size(), ' ') +
             (kOptions[i].graphOption ? graphFormats : std::string()) + kOptions[i].help + "\n";
-  text += "\nExit status: 0 exported; 1 the database is missing or broken; 2 the command line is wrong;\n"
-          "3 the output could not be written.\n";
+  text += "\nPATTERN takes the shell's wildcards * ? [...]. Without -f and $KAVNBASE the\n"
+          "database is ZOR*.DBF in the current directory, as kav -G writes it.\n"
+          "\nExit status: 0 exported; 1 the database is missing or broken; 2 the command line\n"
+          "is wrong; 3 the output could not be written.\n";
   return text;
 }
 
