@@ -47,5 +47,20 @@ timed "call tree with the HTML pages (-HTML)" -time -HTML
 timed "call tree with the RTF source (-RTF)" -time -RTF
 timed "call tree with -R" -time -R
 timed "all output-file reports" -time -u -c -Z -z -n -na -y -C
+
+# The exporter over the database of the corpus, each format the best of three runs.
+"$kav" -N -G '*.lsp' </dev/null >/dev/null 2>&1
+echo "database: $(($(stat -c %s ZORFS.DBF) / 96)) names, $(($(stat -c %s ZORFE.DBF) / 17)) call and definition rows"
+for format in dot json ctags etags; do
+  best=""
+  for run in 1 2 3; do
+    start=$(date +%s.%N)
+    "$build/kavx" "$format" </dev/null >"$corpus/export.$format"
+    end=$(date +%s.%N)
+    ms=$(echo "($end - $start) * 1000" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$ms < $best" | bc -l)" = 1 ]; then best=$ms; fi
+  done
+  printf 'kavx %-5s %7.0f ms   (%s bytes)\n' "$format" "$best" "$(stat -c %s "$corpus/export.$format")"
+done
 "$here/scaling.sh" "$build"
 "$here/fidelity.sh" "$build" "$corpus/src"
