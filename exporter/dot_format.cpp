@@ -20,27 +20,42 @@ Kind kindOf(std::int32_t status) {
   return status & dbf::kExternalStatus ? Kind::External : Kind::Undefined;
 }
 
-// The attributes that set a node of a kind apart from a plain function, and the style words.
-struct KindLook {
-  const char* attributes;
-  const char* style;
-};
-
-KindLook lookOf(Kind kind) {
+// The attributes of a node: its label (a DOT text already), what sets its kind apart from a
+// plain function, and bold on the critical path.
+std::string nodeAttributes(const std::string& label, Kind kind, bool critical) {
+  std::string attributes = "[label=\"" + label + "\"";
+  const char* style = "rounded";
   switch (kind) {
     case Kind::Function:
-      return {"", "rounded"};
+      break;
     case Kind::Macro:
-      return {", shape=hexagon", "solid"};
+      attributes += ", shape=hexagon";
+      style = "solid";
+      break;
     case Kind::External:
-      return {"", "rounded,dashed"};
+      style = "rounded,dashed";
+      break;
     case Kind::Undefined:
-      return {", color=gray45, fontcolor=gray30", "rounded,dotted"};
+      attributes += ", color=gray45, fontcolor=gray30";
+      style = "rounded,dotted";
+      break;
   }
-  return {"", "rounded"};
+  if (critical)
+    attributes += std::string(", style=\"") + style + ",bold\"";
+  else if (kind != Kind::Function)
+    attributes += std::string(", style=\"") + style + "\"";
+  return attributes + "]";
 }
 
-constexpr const char* kRecursionColour = "firebrick";
+// The attributes of an edge, none when it is a plain single call.
+std::string edgeAttributes(const std::string& label, bool recursive, bool critical) {
+  std::string attributes;
+  auto add = [&](const std::string& attribute) { attributes += (attributes.empty() ? "" : ", ") + attribute; };
+  if (!label.empty()) add("label=\"" + label + "\"");
+  if (recursive) add("color=firebrick");
+  if (critical) add("style=bold");
+  return attributes.empty() ? attributes : " [" + attributes + "]";
+}
 
 struct DotWriter {
   const ExportInput& input;
@@ -62,31 +77,22 @@ struct DotWriter {
     }
   }
 
-  // Names of the placeholder's kind are left out; one line each.
-  void label(Row definition) {
-    out += '"';
-    bool first = true;
+  // The names of the definition, one a line; the placeholder name is left out.
+  std::string label(Row definition) const {
+    std::string text;
     for (Row name : graph().names[definition - 1]) {
-      const std::string& text = database().name(name).name;
-      if (text == dbf::kPlaceholderName) continue;
-      if (!first) out += "\\n";
-      appendDotText(out, text);
-      first = false;
+      const std::string& spelled = database().name(name).name;
+      if (spelled == dbf::kPlaceholderName) continue;
+      if (!text.empty()) text += "\\n";
+      appendDotText(text, spelled);
     }
-    out += '"';
+    return text;
   }
 
   void node(Row definition, const char* indent) {
-    const KindLook look = lookOf(kindOf(graph().status[definition - 1]));
     out += indent;
-    out += 'd' + std::to_string(definition) + " [label=";
-    label(definition);
-    out += look.attributes;
-    if (critical[definition - 1])
-      out += std::string(", style=\"") + look.style + ",bold\"";
-    else if (kindOf(graph().status[definition - 1]) != Kind::Function)
-      out += std::string(", style=\"") + look.style + "\"";
-    out += "];\n";
+    out += 'd' + std::to_string(definition) + " " +
+           nodeAttributes(label(definition), kindOf(graph().status[definition - 1]), critical[definition - 1]) + ";\n";
   }
 
   bool inCluster(Row definition) const {
@@ -113,35 +119,34 @@ struct DotWriter {
   void edges() {
     for (const CallEdge& edge : graph().edges) {
       if (!shown[edge.caller - 1] || !shown[edge.called - 1]) continue;
-      std::string attributes;
-      auto add = [&](const std::string& attribute) { attributes += (attributes.empty() ? "" : ", ") + attribute; };
-      if (edge.calls > 1) add("label=\"" + std::to_string(edge.calls) + "\"");
-      if (edge.recursive) add(std::string("color=") + kRecursionColour);
-      if (criticalCalls.count({edge.caller, edge.called})) add("style=bold");
-      out += "  d" + std::to_string(edge.caller) + " -> d" + std::to_string(edge.called);
-      if (!attributes.empty()) out += " [" + attributes + "]";
-      out += ";\n";
+      out += "  d" + std::to_string(edge.caller) + " -> d" + std::to_string(edge.called) +
+             edgeAttributes(edge.calls > 1 ? std::to_string(edge.calls) : std::string(), edge.recursive,
+                            criticalCalls.count({edge.caller, edge.called}) > 0) +
+             ";\n";
     }
   }
 
+  // Every kind of node and edge once, drawn as the graph draws them.
   void legend() {
-    out += "  subgraph cluster_legend {\n"
-           "    label=\"legend\";\n"
-           "    style=dashed;\n"
-           "    legend_function [label=\"function\"];\n"
-           "    legend_macro [label=\"macro\", shape=hexagon, style=\"solid\"];\n"
-           "    legend_external [label=\"external (-E)\", style=\"rounded,dashed\"];\n"
-           "    legend_undefined [label=\"called, not defined\", color=gray45, fontcolor=gray30, "
-           "style=\"rounded,dotted\"];\n"
-           "    legend_critical [label=\"critical path\", style=\"rounded,bold\"];\n"
-           "    legend_function -> legend_macro [label=\"3 calls\"];\n"
-           "    legend_macro -> legend_macro [label=\"recursion\", color=" +
-           std::string(kRecursionColour) +
-           "];\n"
-           "    legend_function -> legend_external;\n"
-           "    legend_function -> legend_undefined;\n"
-           "    legend_critical -> legend_function [style=bold];\n"
-           "  }\n";
+    out += "  subgraph cluster_legend {\n    label=\"legend\";\n    style=dashed;\n";
+    const struct {
+      const char* name;
+      const char* label;
+      Kind kind;
+      bool critical;
+    } nodes[] = {{"function", "function", Kind::Function, false},
+                 {"macro", "macro", Kind::Macro, false},
+                 {"external", "external (-E)", Kind::External, false},
+                 {"undefined", "called, not defined", Kind::Undefined, false},
+                 {"critical", "critical path", Kind::Function, true}};
+    for (const auto& node : nodes)
+      out += std::string("    legend_") + node.name + " " + nodeAttributes(node.label, node.kind, node.critical) + ";\n";
+    out += "    legend_function -> legend_macro" + edgeAttributes("3 calls", false, false) + ";\n";
+    out += "    legend_macro -> legend_macro" + edgeAttributes("recursion", true, false) + ";\n";
+    out += "    legend_function -> legend_external;\n";
+    out += "    legend_function -> legend_undefined;\n";
+    out += "    legend_critical -> legend_function" + edgeAttributes("", false, true) + ";\n";
+    out += "  }\n";
   }
 
   void write() {

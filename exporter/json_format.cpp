@@ -12,6 +12,13 @@ namespace kavx {
 
 namespace {
 
+// [1, 2, 3]
+void appendNumbers(std::string& out, const std::vector<Row>& values) {
+  out += '[';
+  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + std::to_string(values[i]);
+  out += ']';
+}
+
 struct JsonWriter {
   std::string& out;
   bool firstMember = true;
@@ -47,9 +54,7 @@ struct JsonWriter {
   }
   void numbers(const char* name, const std::vector<Row>& values) {
     key(name);
-    out += '[';
-    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + std::to_string(values[i]);
-    out += ']';
+    appendNumbers(out, values);
   }
 
   // A member of the document holding an array with one object a line.
@@ -91,11 +96,11 @@ void writeJson(const ExportInput& input, std::string& out) {
     json.number("definitionsCount", name.definitionsCount);
     json.key("furtherDefinitions");
     out += '[';
-    for (const SiteRow* site : sites[row - 1]) {
-      if (site != sites[row - 1].front()) out += ", ";
+    for (std::size_t i = 0; i < sites[row - 1].size(); ++i) {
+      out += i ? ", " : "";
       json.open();
-      json.number("file", site->file);
-      json.number("line", site->line);
+      json.number("file", sites[row - 1][i]->file);
+      json.number("line", sites[row - 1][i]->line);
       json.close();
     }
     out += ']';
@@ -138,9 +143,8 @@ void writeJson(const ExportInput& input, std::string& out) {
     json.number("redefinitions", file.redefinitions);
     json.number("flags", file.flags);
   });
-  out += "  ";
-  json.firstMember = true;
-  json.numbers("criticalPath", graph.criticalPath);
+  out += "  \"criticalPath\": ";
+  appendNumbers(out, graph.criticalPath);
   out += "\n}\n";
 }
 

@@ -49,6 +49,25 @@ void forEachCharacter(std::string_view bytes, Take take) {
   }
 }
 
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// Every character as its UTF-8 bytes, a backslash before a quote and a backslash, and a control
+// character as the format writes it.
+template <typename Control>
+void appendEscaped(std::string& out, std::string_view bytes, Control control) {
+  forEachCharacter(bytes, [&](std::string_view character) {
+    const auto c = static_cast<unsigned char>(character[0]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (isControl(c)) {
+      control(c);
+    } else {
+      out += character;
+    }
+  });
+}
+
 }  // namespace
 
 std::string utf8Text(std::string_view bytes) {
@@ -60,39 +79,21 @@ std::string utf8Text(std::string_view bytes) {
 
 void appendJsonString(std::string& out, std::string_view bytes) {
   out += '"';
-  forEachCharacter(bytes, [&](std::string_view character) {
-    const auto c = static_cast<unsigned char>(character[0]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += character;
-    }
+  appendEscaped(out, bytes, [&](unsigned char c) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+    out += escaped;
   });
   out += '"';
 }
 
 void appendDotText(std::string& out, std::string_view bytes) {
-  forEachCharacter(bytes, [&](std::string_view character) {
-    const auto c = static_cast<unsigned char>(character[0]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      out += ' ';
-    } else {
-      out += character;
-    }
-  });
+  appendEscaped(out, bytes, [&](unsigned char) { out += ' '; });
 }
 
 bool hasControlCharacter(std::string_view text) {
   for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    if (isControl(static_cast<unsigned char>(c))) return true;
   return false;
 }
 
