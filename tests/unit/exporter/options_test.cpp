@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
+
 #include "exporter/options.h"
 
 namespace kavx {
@@ -87,6 +90,26 @@ TEST(Options, ReadEveryFormatOfTheRegistryAndTheHelpShowsEachOfThem) {
     EXPECT_EQ(findFormat(format->name), format);
   }
   EXPECT_EQ(findFormat("tags"), nullptr);
+}
+
+// Every option the help shows is one the reader takes, in the form the help shows it.
+TEST(Options, EveryOptionOfTheHelpIsRead) {
+  const std::string help = helpText();
+  std::istringstream lines(help.substr(help.find("\nOptions:\n") + 10));
+  std::size_t shown = 0;
+  for (std::string line; std::getline(lines, line) && !line.empty();) {
+    SCOPED_TRACE(line);
+    std::istringstream words(line);
+    std::vector<std::string> arguments = {"dot", "--root", "f"};
+    for (std::string word; words >> word && (word[0] == '-' || std::isupper(static_cast<unsigned char>(word[0])));) {
+      if (word.back() == ',') continue;  // "-h," before its long form
+      arguments.push_back(word[0] == '-' ? word : word == "N" ? "1" : "x");
+    }
+    ASSERT_GT(arguments.size(), 3u);
+    EXPECT_NO_THROW(readOptions(arguments));
+    ++shown;
+  }
+  EXPECT_EQ(shown, 8u);
 }
 
 TEST(Options, TheVersionIsTheOneOfBothPrograms) { EXPECT_EQ(versionText(), "kavx 1.35\n"); }
