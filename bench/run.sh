@@ -62,5 +62,12 @@ for format in dot json ctags etags; do
   done
   printf 'kavx %-5s %7.0f ms   (%s bytes)\n' "$format" "$best" "$(stat -c %s "$corpus/export.$format")"
 done
+if command -v dot >/dev/null 2>&1; then
+  start=$(date +%s.%N)
+  dot -Tsvg "$corpus/export.dot" -o "$corpus/export.svg"
+  end=$(date +%s.%N)
+  printf 'dot -Tsvg of that call graph (%s) %7.0f ms\n' "$(grep -o 'layout=[a-z]*' "$corpus/export.dot" || echo layout=dot)" \
+    "$(echo "($end - $start) * 1000" | bc -l)"
+fi
 "$here/scaling.sh" "$build"
 "$here/fidelity.sh" "$build" "$corpus/src"

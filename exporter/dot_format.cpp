@@ -57,6 +57,12 @@ std::string edgeAttributes(const std::string& label, bool recursive, bool critic
   return attributes.empty() ? attributes : " [" + attributes + "]";
 }
 
+// Beyond this many edges the layers of dot take minutes to hours (on the bench's generated
+// programs: 2 s for 670 edges, over 2 minutes for 1500, unfinished after 50 minutes for
+// 118 000), while sfdp places the functions by force in seconds to minutes; `dot -Tsvg`
+// follows the layout the file asks for.
+constexpr std::size_t kLayeredEdgeLimit = 1000;
+
 struct DotWriter {
   const ExportInput& input;
   std::string& out;
@@ -149,12 +155,28 @@ struct DotWriter {
     out += "  }\n";
   }
 
+  // The layout engine the file asks for, with a comment when its size chose it.
+  void graphAttributes() {
+    std::string layout = input.selection.layout;
+    if (layout.empty()) {
+      std::size_t drawnEdges = 0;
+      for (const CallEdge& edge : graph().edges) drawnEdges += shown[edge.caller - 1] && shown[edge.called - 1];
+      layout = drawnEdges > kLayeredEdgeLimit ? "sfdp" : "dot";
+      if (layout != "dot")
+        out += "  // " + std::to_string(drawnEdges) + " edges: laid out by sfdp, which is fast; --layout dot asks for layers\n";
+    }
+    if (layout == "dot")
+      out += "  graph [rankdir=LR];\n";
+    else
+      out += "  graph [layout=" + layout + ", overlap=prism];\n";
+  }
+
   void write() {
     shown = selectDefinitions(database(), graph(), input.selection);
     markCriticalPath();
-    out += "digraph \"call graph\" {\n"
-           "  graph [rankdir=LR];\n"
-           "  node [shape=box, style=rounded];\n";
+    out += "digraph \"call graph\" {\n";
+    graphAttributes();
+    out += "  node [shape=box, style=rounded];\n";
     clusters();
     edges();
     legend();

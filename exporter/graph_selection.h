@@ -20,6 +20,7 @@ struct GraphSelection {
   std::optional<std::uint32_t> depth;
   std::vector<std::string> excludes;  // shell wildcards, matched against every name
   bool clusters = true;
+  std::string layout;  // the Graphviz layout engine; empty: chosen by the size of the graph
 };
 
 // A --root or --callers name that no function of the database has.

@@ -27,7 +27,16 @@ std::uint32_t depthOf(const std::string& value) {
   return depth;
 }
 
-constexpr std::array<OptionRow, 8> kOptions = {{
+// The layout engines of Graphviz that draw a call graph.
+constexpr std::array<const char*, 6> kLayouts = {"dot", "sfdp", "fdp", "neato", "twopi", "circo"};
+
+std::string layoutOf(const std::string& value) {
+  for (const char* layout : kLayouts)
+    if (value == layout) return value;
+  throw UsageError("--layout takes dot, sfdp, fdp, neato, twopi or circo, not '" + value + "'");
+}
+
+constexpr std::array<OptionRow, 9> kOptions = {{
     {nullptr, 'f', "BASE", false, "the database named as for kavn -f (default: $KAVNBASE)",
      [](ExportOptions& o, const std::string& value) { o.baseName = value; }},
     {"root", 0, "NAME", true, "only NAME and what it calls (repeatable)",
@@ -40,6 +49,8 @@ constexpr std::array<OptionRow, 8> kOptions = {{
      [](ExportOptions& o, const std::string& value) { o.selection.excludes.push_back(value); }},
     {"no-clusters", 0, nullptr, true, "no cluster per source file",
      [](ExportOptions& o, const std::string&) { o.selection.clusters = false; }},
+    {"layout", 0, "ENGINE", true, "the Graphviz layout (default: dot; sfdp above 1000 edges)",
+     [](ExportOptions& o, const std::string& value) { o.selection.layout = layoutOf(value); }},
     {"help", 'h', nullptr, false, "show this help and end",
      [](ExportOptions& o, const std::string&) { o.help = true; }},
     {"version", 'V', nullptr, false, "show the version and end",

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The exporter's call graph as Graphviz renders it: dot -Tsvg draws the DOT of the demo program,
-# whole and with the graph options, and of a program with odd names, without a warning; the
-# picture shows every function the sources define, the legend and the call counts.
+# whole and with the graph options, of a program with odd names, and of one too large for the
+# layers of dot, without a warning; the picture shows every function the sources define, the
+# legend and the call counts.
 #   exporter-dot.sh <kav> <kavx> <demo program folder>
 set -eu
 kav=$1 kavx=$2 program=$3
@@ -53,6 +54,18 @@ render odd.svg
 for text in '|say "hi"|' '|back\slash|' 'λ-step' 2; do
   shows odd.svg "$text" || fail "the picture of odd names does not show $text"
 done
+
+# A program too large for the layers of dot: 400 functions of 5 calls each, drawn by sfdp.
+mkdir large
+awk 'BEGIN { for (f = 0; f < 400; f++) { printf "(defun f%d ()", f
+                                          for (c = 1; c <= 5; c++) printf " (f%d)", (f * 7 + c * 61) % 400
+                                          print ")" } }' >large/large.lsp
+(cd large && "$kav" -G -N large.lsp </dev/null >kav.out 2>&1) || fail "kav large.lsp failed"
+cd large
+render large.svg
+grep -q 'layout=sfdp' graph.dot || fail "2000 calls are not laid out by sfdp"
+[ "$(grep -cx 'f[0-9]*' large.svg.txt)" -eq 400 ] || fail "the picture of the large program does not show its 400 functions"
+cd ..
 
 if [ "$failures" -ne 0 ]; then
   cat graph.dot

@@ -44,6 +44,8 @@ TEST(Options, RefuseWhatCannotBeRead) {
       {{"--no-clusters", "etags"}, "option --no-clusters is for dot only, not for etags"},
       // read in order: the error comes before the help
       {{"dot", "--bogus", "--help"}, "unknown option '--bogus'"},
+      {{"dot", "--layout", "osage"}, "--layout takes dot, sfdp, fdp, neato, twopi or circo, not 'osage'"},
+      {{"json", "--layout=dot"}, "option --layout is for dot only, not for json"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -70,6 +72,8 @@ TEST(Options, TakeValuesJoinedSeparateOrAfterAnEqualsSign) {
   EXPECT_EQ(readOptions({"json"}).baseName, std::nullopt);
   EXPECT_EQ(readOptions({"--", "json"}).format, &kJsonFormat);
   EXPECT_TRUE(readOptions({"dot"}).selection.clusters);
+  EXPECT_EQ(readOptions({"dot"}).selection.layout, "");
+  EXPECT_EQ(readOptions({"dot", "--layout", "neato"}).selection.layout, "neato");
 }
 
 TEST(Options, HelpAndVersionEndTheReadingAtOnce) {
@@ -103,13 +107,13 @@ TEST(Options, EveryOptionOfTheHelpIsRead) {
     std::vector<std::string> arguments = {"dot", "--root", "f"};
     for (std::string word; words >> word && (word[0] == '-' || std::isupper(static_cast<unsigned char>(word[0])));) {
       if (word.back() == ',') continue;  // "-h," before its long form
-      arguments.push_back(word[0] == '-' ? word : word == "N" ? "1" : "x");
+      arguments.push_back(word[0] == '-' ? word : word == "N" ? "1" : word == "ENGINE" ? "sfdp" : "x");
     }
     ASSERT_GT(arguments.size(), 3u);
     EXPECT_NO_THROW(readOptions(arguments));
     ++shown;
   }
-  EXPECT_EQ(shown, 8u);
+  EXPECT_EQ(shown, 9u);
 }
 
 TEST(Options, TheVersionIsTheOneOfBothPrograms) { EXPECT_EQ(versionText(), "kavx 1.35\n"); }
