@@ -47,6 +47,12 @@ demo: all
 	@echo "RTF help sources: demo-out/lisp/KAV.RTF and demo-out/scheme/KAV.RTF, with their help projects KAV.HPJ"
 	@echo "the navigator on the database of the LISP example: where is every *-item function defined?"
 	cd demo-out/lisp && ../../$(BUILD)/kavn '*-item' </dev/null; test $$? -eq 101
+	@echo "the exporter on the same database: its call graph as DOT, and as SVG when graphviz is installed"
+	cd demo-out/lisp && ../../$(BUILD)/kavx dot >callgraph.dot </dev/null
+	@if command -v dot >/dev/null 2>&1; then \
+	  dot -Tsvg demo-out/lisp/callgraph.dot -o demo-out/lisp/callgraph.svg && \
+	  echo "call graph, to open in a browser: $(CURDIR)/demo-out/lisp/callgraph.svg"; \
+	else echo "no SVG: dot is not installed (Debian package graphviz); the graph is in demo-out/lisp/callgraph.dot"; fi
 
 bench: all
 	bench/run.sh $(BUILD)

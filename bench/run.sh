@@ -18,5 +18,23 @@ echo "corpus: $(ls "$corpus"/src | wc -l) files, $size bytes"
 for i in 1 2 3; do "$build/scan_bench" "$corpus/src"; done
 
 "$here/speed.sh" "$build" "$corpus/src"
+
+# The exporter over the database of the corpus, each format the best of three runs.
+cd "$corpus/src"
+"$kav" -N -G '*.lsp' </dev/null >/dev/null 2>&1
+echo "database: $(($(stat -c %s ZORFS.DBF) / 96)) names, $(($(stat -c %s ZORFE.DBF) / 17)) call and definition rows"
+for format in dot json ctags etags; do
+  best=""
+  for run in 1 2 3; do
+    start=$(date +%s.%N)
+    "$build/kavx" "$format" </dev/null >"$corpus/export.$format"
+    end=$(date +%s.%N)
+    ms=$(echo "($end - $start) * 1000" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$ms < $best" | bc -l)" = 1 ]; then best=$ms; fi
+  done
+  printf 'kavx %-5s %7.0f ms   (%s bytes)\n' "$format" "$best" "$(stat -c %s "$corpus/export.$format")"
+done
+rm -f ZOR*.DBF ZOR*.CMD ZOR*.SRC
+cd - >/dev/null
 "$here/scaling.sh" "$build"
 "$here/fidelity.sh" "$build" "$corpus/src"

@@ -7,6 +7,7 @@
 // a further definition site ("M").
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "dbf/dbf_table.h"
@@ -15,6 +16,14 @@ namespace dbf {
 
 // What the PATH of the file row holds for the place of the names given by options.
 inline constexpr const char* kUserDefinedPath = "user defined name";
+// The name that stands for an empty one.
+inline constexpr const char* kPlaceholderName = "<possible error - check source>";
+
+// The bits of the STATUS fields of FS and FD.
+inline constexpr std::int32_t kDefinedStatus = 0x0001;
+inline constexpr std::int32_t kExternalStatus = 0x0002;
+inline constexpr std::int32_t kCalledStatus = 0x0004;
+inline constexpr std::int32_t kMacroStatus = 0x0008;
 
 inline constexpr DbfFieldDef kNameFields[] = {
     {"NAME", 'C', 80, 0}, {"ID_D", 'N', 5, 0}, {"STATUS", 'N', 5, 0}, {"MCNT", 'N', 5, 0}};

@@ -26,23 +26,6 @@ std::string quotedHostPath(const std::string& dosName) {
 
 }  // namespace
 
-std::string dosLocation(std::string_view path) {
-  std::string result;
-  result.reserve(path.size());
-  for (char c : path) {
-    if (c == '/') c = '\\';
-    if (c == '\\' && !result.empty() && result.back() == '\\') continue;
-    result += c;
-  }
-  return result;
-}
-
-std::string directoryText(const dbf::DbfTable& files) {
-  std::string path = dbf::fieldText(files, "PATH");
-  if (path == kUserDefinedPath) return path;
-  return dbf::fieldText(files, "DRIVE") + ":" + path;
-}
-
 std::string fillForm(std::string_view form, std::string_view name, std::int64_t line) {
   const std::string lineText = std::to_string(line);
   std::string filled;

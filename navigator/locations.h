@@ -14,14 +14,6 @@
 
 namespace kavn {
 
-// Every "/" becomes "\" and every run of backslashes one backslash.
-std::string dosLocation(std::string_view path);
-
-// The directory text of the current FF record: PATH alone for the user-defined place, else
-// DRIVE, ":" and PATH.
-std::string directoryText(const dbf::DbfTable& files);
-inline constexpr const char* kUserDefinedPath = "user defined name";
-
 // The longest command line or location a form may give.
 inline constexpr std::size_t kCommandLimit = 199;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dbf/file_locations.h"
 #include "dbf/file_time_stamp.h"
 #include "navigator/pattern.h"
 #include "navigator/record_search.h"
@@ -11,12 +12,14 @@ namespace kavn {
 
 namespace {
 
+using dbf::directoryText;
+using dbf::dosLocation;
 using dbf::fieldNumber;
 using dbf::fieldText;
-
-constexpr const char* kPlaceholderName = "<possible error - check source>";
-constexpr std::int32_t kDefinedStatus = 0x0001;
-constexpr std::int32_t kCalledStatus = 0x0004;
+using dbf::kCalledStatus;
+using dbf::kDefinedStatus;
+using dbf::kPlaceholderName;
+using dbf::kUserDefinedPath;
 
 // The full name of the current file record, as every location shows it.
 std::string fullName(const dbf::DbfTable& files) { return dosLocation(directoryText(files) + fieldText(files, "FNAME")); }

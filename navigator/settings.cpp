@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "dbf/file_locations.h"
 #include "platform/banners.h"
 #include "platform/environment.h"
 
@@ -127,10 +128,7 @@ void writeHelp(NavigatorOutput& out) {
 }
 
 std::string tableBaseName(const NavigatorSettings& settings) {
-  if (!settings.baseName) return std::string();
-  const std::string& base = *settings.baseName;
-  if (!base.empty() && (base.back() == '\\' || base.back() == '/')) return base + "ZOR";
-  return base;
+  return settings.baseName ? dbf::databaseBaseName(*settings.baseName) : std::string();
 }
 
 }  // namespace kavn

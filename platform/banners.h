@@ -14,4 +14,7 @@ inline constexpr const char* kNavigatorName = "KAVN";
 inline constexpr const char* kNavigatorBanner =
     "KAVN(TM) LISP/SCHEME Navigator  Version 1.35  (c) 2026 the KAV team";
 
+// The exporter is a Linux tool of today and goes by its command's name.
+inline constexpr const char* kExporterName = "kavx";
+
 }  // namespace platform

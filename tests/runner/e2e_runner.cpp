@@ -14,7 +14,8 @@
 //               $KAV_ANALYSER too; its standard output must equal expected/check
 //   changes     optional, names of files (one a line) that the run may write or change
 //               without an expected file: the check script examines them (binary tables)
-//   program     optional, "kavn" to run the navigator instead of the analyser
+//   program     optional, "kavn" to run the navigator or "kavx" the exporter instead of the
+//               analyser
 //   closed      optional, standard descriptors (0, 1, 2; one a line) the program starts without
 //   fixtures    optional, names of files or folders of tests/fixtures/ (one a line) copied into
 //               the temporary folder as inputs of the run
@@ -235,14 +236,15 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: e2e_runner <case folder> <kav> <kavn> <fixtures folder>\n";
+  if (argc != 6) {
+    std::cerr << "usage: e2e_runner <case folder> <kav> <kavn> <fixtures folder> <kavx>\n";
     return 2;
   }
   fixtureDirectory = fs::absolute(argv[4]);
   const fs::path caseDirectory = fs::absolute(argv[1]);
   const std::string analyser = fs::absolute(argv[2]).string();
   const std::string navigator = fs::absolute(argv[3]).string();
+  const std::string exporter = fs::absolute(argv[5]).string();
 
   char pattern[] = "/tmp/kav-e2e-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
@@ -300,8 +302,17 @@ int main(int argc, char** argv) {
     std::ofstream(stdinFile, std::ios::binary) << readFile(caseDirectory / "stdin");
   }
   std::string program = analyser;
-  if (fs::exists(caseDirectory / "program") && lines(readFile(caseDirectory / "program")).at(0) == "kavn")
-    program = navigator;
+  if (fs::exists(caseDirectory / "program")) {
+    const std::string chosen = lines(readFile(caseDirectory / "program")).at(0);
+    if (chosen == "kavn") {
+      program = navigator;
+    } else if (chosen == "kavx") {
+      program = exporter;
+    } else {
+      std::cerr << "unknown program '" << chosen << "'\n";
+      return 2;
+    }
+  }
 
   std::vector<int> closedDescriptors;
   if (fs::exists(caseDirectory / "closed"))

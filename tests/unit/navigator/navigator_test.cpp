@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "dbf/database_tables.h"
+#include "dbf/file_locations.h"
 #include "navigator/locations.h"
 #include "navigator/navigator.h"
 #include "navigator/pattern.h"
 #include "navigator/record_search.h"
 #include "navigator/settings.h"
 #include "platform/file_system.h"
+#include "tests/support/database_rig.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/scripted_keyboard.h"
 #include "tests/support/temp_folder.h"
@@ -56,12 +58,6 @@ TEST(Patterns, MatchCaseSensitively) {
   EXPECT_TRUE(matches("xfooy", "foo", MatchMode::Substring));
   EXPECT_FALSE(matches("xFOOy", "foo", MatchMode::Substring));
   EXPECT_TRUE(matches("anything", "", MatchMode::StartString));
-}
-
-TEST(Locations, TurnSlashesIntoSingleBackslashes) {
-  EXPECT_EQ(dosLocation("C:/SRC//LIB/X.LSP"), "C:\\SRC\\LIB\\X.LSP");
-  EXPECT_EQ(dosLocation("C:\\\\SRC\\/X"), "C:\\SRC\\X");
-  EXPECT_EQ(dosLocation("user defined name"), "user defined name");
 }
 
 struct FormCase {
@@ -114,7 +110,7 @@ TEST_F(Started, ProgramsGetTheHostPathQuotedForTheShell) {
   writeBytes("x; touch PWNED.lsp", "(defun f ())\n");
   writeBytes("it's.lsp", "(defun f ())\n");
   const std::string host = root_.string() + "/";
-  const std::string dosFolder = dosLocation(platform::upperAscii(dos("")));
+  const std::string dosFolder = dbf::dosLocation(platform::upperAscii(dos("")));
   EXPECT_EQ(run("vi +%d %s", dosFolder + "X; TOUCH PWNED.LSP"), "");
   EXPECT_EQ(run("edit", dosFolder + "IT'S.LSP"), "");
   EXPECT_EQ(run("", dosFolder + "IT'S.LSP"), "");  // an empty command starts nothing
@@ -278,24 +274,8 @@ class Runs : public kav::testing::TempFolder {
     unsetenv("KAVNBASE");
     TempFolder::TearDown();
   }
-  // One row a list of values, the fields in table order.
-  void table(dbf::DatabaseTable which, std::vector<std::vector<std::variant<const char*, int>>> rows) {
-    const dbf::DatabaseTableLayout& layout = dbf::kDatabaseTables[which];
-    ASSERT_TRUE(dbf::createTable(dos(std::string("ZOR") + layout.suffix), layout.fields));
-    auto opened = dbf::openTable(dos(std::string("ZOR") + layout.suffix));
-    ASSERT_TRUE(opened);
-    for (const auto& row : rows) {
-      for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-        const std::string_view name = layout.fields[i].name;
-        if (i >= row.size())
-          layout.fields[i].type == 'C' ? dbf::putField(*opened, name, "") : dbf::putField(*opened, name, 0);
-        else if (std::holds_alternative<int>(row[i]))
-          dbf::putField(*opened, name, std::get<int>(row[i]));
-        else
-          dbf::putField(*opened, name, std::get<const char*>(row[i]));
-      }
-      ASSERT_TRUE(dbf::appendRecord(*opened));
-    }
+  void table(dbf::DatabaseTable which, const std::vector<kav::testing::DatabaseRow>& rows) {
+    kav::testing::writeDatabaseTable(dos(""), which, rows);
   }
   struct Result {
     int exitCode;
