@@ -3,7 +3,8 @@
 # MB/s; the whole run beside universal-ctags and cat on that program and on two real ones, with
 # the output phase, the peak memory and the digests of the output (bench/speed.sh); the cases
 # that must grow linearly (bench/scaling.sh), and the -XMODERN reader on real code
-# (bench/fidelity.sh): how many definitions it finds, and what it costs.
+# (bench/fidelity.sh): how many definitions it finds, and what it costs; and the exporter over the
+# database of the generated program.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 build=$(realpath "${1:-build}")
@@ -21,7 +22,7 @@ for i in 1 2 3; do "$build/scan_bench" "$corpus/src"; done
 
 # The exporter over the database of the corpus, each format the best of three runs.
 cd "$corpus/src"
-"$kav" -N -G '*.lsp' </dev/null >/dev/null 2>&1
+"$build/kav" -N -G '*.lsp' </dev/null >/dev/null 2>&1
 echo "database: $(($(stat -c %s ZORFS.DBF) / 96)) names, $(($(stat -c %s ZORFE.DBF) / 17)) call and definition rows"
 for format in dot json ctags etags; do
   best=""
