@@ -32,10 +32,15 @@ if [ ${#need[@]} -gt 0 ]; then
   sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
   $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
 fi
+# The generated corpus always lies at the same place in the work folder: the file tables centre
+# their headings on the folder's name, so a folder of another length would change the digest.
 if [ -z "$generated" ]; then
-  generated="$work/generated"
-  "$build/corpus_generator" "$generated" 15000 300
+  "$build/corpus_generator" "$work/generated" 15000 300
+else
+  mkdir -p "$work/generated"
+  cp "$generated"/*.lsp "$work/generated/"
 fi
+generated="$work/generated"
 
 # The corpora: name, file list, version, options.
 maxima=$(dpkg -L maxima-src | grep '/src/.*\.lisp$' | sed -n 1p)
