@@ -12,6 +12,7 @@
 
 #include "analyser/core/fatal_stop.h"
 #include "analyser/driver/option_reader.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "tests/support/test_run.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -21,13 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> segments(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0)
-      segments.emplace_back();
-    else
-      segments.back() += static_cast<char>(data[i]);
-  }
+  std::vector<std::string> segments = segmentsOf(data, size);
   if (segments.size() < 3) segments.resize(3);
   std::ofstream("F.CMD", std::ios::binary) << segments[segments.size() - 2];
   std::ofstream("F.LST", std::ios::binary) << segments.back();

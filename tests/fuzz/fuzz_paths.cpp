@@ -10,16 +10,11 @@
 #include "analyser/driver/source_arguments.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "tests/support/rigs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> segments(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0)
-      segments.emplace_back();
-    else
-      segments.back() += static_cast<char>(data[i]);
-  }
+  std::vector<std::string> segments = segmentsOf(data, size);
   segments.resize(3);
   const std::string& path = segments[0];
 
