@@ -25,7 +25,7 @@ inline constexpr const char* kNavigationPageFormats[] = {"%sMAIN.HTM", "%sFRAME.
 
 // The HTML pages and the RTF file take many times the bytes of the output file: large buffers
 // keep their writes few.
-inline constexpr std::size_t kHypertextBuffer = 1 << 16;
+inline constexpr std::size_t kHypertextBuffer = 1 << 20;
 
 // Creates a page; when that fails, once more under the name without its last character. Links
 // keep naming the full name.
