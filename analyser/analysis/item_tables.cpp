@@ -34,11 +34,9 @@ unsigned ItemTables::hashName(std::string_view name) {
 
 ItemRecord* ItemTables::findItem(std::string_view name) const { return firstByName_.find(orPlaceholder(name)); }
 
-ItemRecord* ItemTables::findIndexedCalledItem(std::string_view givenName) const {
-  const std::string_view name = orPlaceholder(givenName);
-  const std::uint64_t hash = NameIndex<ItemRecord>::hashOf(name);
+ItemRecord* ItemTables::findIndexedCalledItem(std::string_view name, std::uint64_t hash) const {
   if (ItemRecord* item = firstByName_.find(name, hash)) return item;
-  if (!bareIndex_.mayHold(name)) return nullptr;
+  if (!bareIndex_.mayHold(hash)) return nullptr;
   const BareName* bare = bareIndex_.find(name, hash);
   return bare == nullptr ? nullptr : bare->item;
 }

@@ -96,8 +96,10 @@ class ItemTables {
   // the definition of that name with a package prefix. Every symbol of every body comes here,
   // and most name no item.
   ItemRecord* findCalledItem(std::string_view name) const {
-    if (!name.empty() && !firstByName_.mayHold(name) && !bareIndex_.mayHold(name)) return nullptr;
-    return findIndexedCalledItem(name);
+    if (name.empty()) name = kPlaceholderName;
+    const std::uint64_t hash = NameIndex<ItemRecord>::hashOf(name);
+    if (!firstByName_.mayHold(hash) && !bareIndex_.mayHold(hash)) return nullptr;
+    return findIndexedCalledItem(name, hash);
   }
   // A new entry's definition lies at the given site.
   ItemRecord& declareItem(std::string_view name, std::uint16_t flags, SourceSite site);
@@ -133,7 +135,7 @@ class ItemTables {
   std::vector<DefinitionRecord*> liveDefinitions() const;
 
  private:
-  ItemRecord* findIndexedCalledItem(std::string_view name) const;
+  ItemRecord* findIndexedCalledItem(std::string_view name, std::uint64_t hash) const;
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
   ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition);
 

@@ -1,10 +1,9 @@
 #pragma once
 // Finds the first item of a name in constant time: an open-addressing table of small slots,
-// the names compared through the items that hold them. A bit for every first byte and length
-// of the names held turns most other names away before they are hashed.
+// the names compared through the items that hold them. A bit set of 16 bits a name, one bit
+// set by each name's hash, turns most other names away before the table is probed.
 
-#include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -27,25 +26,26 @@ class NameIndex {
     }
   }
 
-  // False when no name of this first byte and length is held; a non-empty name.
-  bool mayHold(std::string_view name) const {
-    return (lengths_[static_cast<unsigned char>(name[0])] >> std::min<std::size_t>(name.size(), 63) & 1) != 0;
+  // False when no name of this hash is held.
+  bool mayHold(std::uint64_t hash) const {
+    const std::uint64_t bit = hash >> filterShift_;
+    return (filter_[bit >> 6] >> (bit & 63) & 1) != 0;
   }
 
   // Adds an item whose name is not indexed yet.
   void add(Item* item) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
-    place(Slot{hashOf(item->name), item});
+    const std::uint64_t hash = hashOf(item->name);
+    place(Slot{hash, item});
+    mark(hash);
     ++count_;
-    const std::string_view name = item->name;
-    if (!name.empty()) lengths_[static_cast<unsigned char>(name[0])] |= 1ull << std::min<std::size_t>(name.size(), 63);
   }
 
   void clear() {
     slots_.assign(1024, Slot{});
     mask_ = slots_.size() - 1;
     count_ = 0;
-    lengths_.fill(0);
+    sizeFilter();
   }
 
   static std::uint64_t hashOf(std::string_view name) {
@@ -97,15 +97,29 @@ class NameIndex {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     mask_ = slots_.size() - 1;
+    sizeFilter();
     for (const Slot& slot : old)
-      if (slot.item != nullptr) place(slot);
+      if (slot.item != nullptr) {
+        place(slot);
+        mark(slot.hash);
+      }
+  }
+
+  // Eight bits a slot, empty; the top bits of a hash choose its bit.
+  void sizeFilter() {
+    filter_.assign(slots_.size() / 8, 0);
+    filterShift_ = 64 - std::countr_zero(slots_.size() * 8);
+  }
+  void mark(std::uint64_t hash) {
+    const std::uint64_t bit = hash >> filterShift_;
+    filter_[bit >> 6] |= 1ull << (bit & 63);
   }
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
-  // By first byte: bit n set when a name of n bytes (63 for longer ones) is held.
-  std::array<std::uint64_t, 256> lengths_{};
+  std::vector<std::uint64_t> filter_;
+  int filterShift_ = 0;
 };
 
 }  // namespace kav

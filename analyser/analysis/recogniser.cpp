@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "analyser/analysis/plain_runs.h"
+
 namespace kav {
 
 Recogniser::Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
@@ -190,10 +192,27 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
   ItemRecord* const closingItem = items_.findItem(")");
   // Locals: the token loop must not reload the dialect after every call.
   const bool modern = dialect_.modern, scheme = dialect_.scheme, lambda = dialect_.lambda;
+  // The tokens of a body that the loop below passes over without a step: a symbol that names
+  // no item, nor opens an inner definition or a lambda form, and a parenthesis that names no
+  // item and leaves the body open. Runs of them are taken in one loop over the text; the run
+  // stops at a symbol that matters, with the item it calls.
+  const bool plainRuns = !modern && openingItem == nullptr && closingItem == nullptr;
+  ItemRecord* runCall = nullptr;
+  auto matters = [&](std::string_view symbol) {
+    runCall = items_.findCalledItem(symbol);
+    return runCall != nullptr || (scheme && symbol == "define") || (lambda && symbol == "lambda");
+  };
 
   begin(outermost);
   while (!open.empty()) {
-    if ((modern ? read() : scanner_.nextClassicUnquotedToken()) < 0) return endAll();
+    bool ranToSymbol = false;
+    if (modern) {
+      if (read() < 0) return endAll();
+    } else if (plainRuns && scanner_.passClassicBodyRun(open.back().depth, matters)) {
+      ranToSymbol = scanner_.kind() == TokenKind::Symbol;
+    } else if (scanner_.nextClassicUnquotedToken() < 0) {
+      return endAll();
+    }
     if (scanner_.depth() < open.back().depth) {
       end();
       continue;
@@ -217,7 +236,7 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
         continue;
       }
     }
-    if (ItemRecord* called = calledItem(token, openingItem, closingItem))
+    if (ItemRecord* called = ranToSymbol ? runCall : calledItem(token, openingItem, closingItem))
       items_.addCallElement(*open.back().item, *called, scanner_.line());
   }
   return true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "analyser/analysis/plain_runs.h"
 #include "platform/dos_path.h"
 
 namespace kav {
@@ -145,13 +146,6 @@ int Scanner::skipBlockComment() {
   }
 }
 
-// Bytes of a string that need neither a check nor a rule of their own.
-constexpr std::array<bool, 256> kPlainStringBytes = [] {
-  std::array<bool, 256> plain = kPassedOnBytes;
-  plain['"'] = plain['\\'] = false;
-  return plain;
-}();
-
 bool Scanner::skipString() {
   for (;;) {
     if (!hasPushedBack_) {
@@ -281,8 +275,9 @@ int Scanner::skipQuotedClassicData() {
     if (nextClassicSignificantToken() < 0) return -1;
     if (kind_ == TokenKind::Parenthesis && token_[0] == '(') {
       const int listDepth = depth_;
+      auto nothing = [](std::string_view) { return false; };
       while (depth_ >= listDepth)
-        if (nextClassicSignificantToken() < 0) return -1;
+        if (!passPlainClassicRun<true>(listDepth - 1, nothing) && nextClassicSignificantToken() < 0) return -1;
     }
     if (nextClassicSignificantToken() < 0) return -1;
     if (!isClassicQuote()) return 1;
@@ -290,62 +285,9 @@ int Scanner::skipQuotedClassicData() {
 }
 
 bool Scanner::skipClassicToTopLevel() {
-  while (depth_ != 0) {
-    if (!hasPushedBack_) {
-      const unsigned char* p = next_;
-      std::uint32_t lines = 0;
-      std::uint32_t commentBytes = 0;
-      int depth = depth_;
-      // Up to the ")" that closes the form, or to the first byte that needs the careful way.
-      for (;;) {
-        const unsigned char c = *p;
-        if (kPassedOnBlanks[c]) {
-          lines += c == '\n';
-          ++p;
-        } else if (c == '(' || c == ')') {
-          // After a stray ")" the depth is below 0, and a "(" can bring it back.
-          ++p;
-          depth += c == '(' ? 1 : -1;
-          if (depth == 0) break;
-        } else if (kPlainSymbolStarts[c]) {
-          const unsigned char* end = p + 1;
-          while (kPlainSymbolBytes[*end]) ++end;
-          const std::size_t length = static_cast<std::size_t>(end - p);
-          const bool quoteWord = (length == 5 && platform::equalIgnoringCase({reinterpret_cast<const char*>(p), 5}, "quote")) ||
-                                 (length == 9 && platform::equalIgnoringCase({reinterpret_cast<const char*>(p), 9}, "backquote"));
-          if (!kPassedOnBytes[*end] || !kSymbolEnds[*end + 1] || length >= kTokenBuffer || quoteWord) break;
-          p = end;
-        } else if (c == ';') {
-          const unsigned char* end = p + 1;
-          while (kPassedOnBytes[*end] && *end != '\n') ++end;
-          if (*end != '\n') break;
-          commentBytes += static_cast<std::uint32_t>(end - p);
-          p = end;
-        } else if (c == '"') {
-          const unsigned char* end = p + 1;
-          std::uint32_t stringLines = 0;
-          while (kPlainStringBytes[*end]) stringLines += *end++ == '\n';
-          if (*end != '"') break;
-          lines += stringLines;
-          p = end + 1;
-        } else {
-          break;
-        }
-      }
-      next_ = p;
-      position_.line += lines;
-      commentBytes_ += commentBytes;
-      depth_ = depth;
-      if (depth_ == 0) {
-        startToken();
-        token_[0] = static_cast<char>(p[-1]);
-        length_ = 1;
-        kind_ = TokenKind::Parenthesis;
-        return true;
-      }
-    }
-    if (nextClassicUnquotedToken() < 0) return false;
-  }
+  auto nothing = [](std::string_view) { return false; };
+  while (depth_ != 0)
+    if (!passPlainClassicRun<false>(0, nothing) && nextClassicUnquotedToken() < 0) return false;
   return true;
 }
 

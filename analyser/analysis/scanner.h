@@ -137,9 +137,14 @@ class Scanner {
     return isClassicQuote() ? skipQuotedClassicData() : 1;
   }
   // Reads unquoted tokens until the depth is 0, as a loop of nextClassicUnquotedToken would;
-  // false when the file ends first. Blanks, comments, strings, parentheses and plain symbols
-  // are passed over in one loop over the text, without making tokens of them.
+  // false when the file ends first. Plain tokens are passed in runs (plain_runs.h).
   bool skipClassicToTopLevel();
+  // Passes the plain tokens of a body whose first depth is bodyDepth, as nextClassicUnquotedToken
+  // would read them, up to the next token that may matter to the caller: the ")" that ends the
+  // body, or a symbol that `wanted` accepts. True with that token read; false, with nothing of
+  // the next token read, when it takes the careful way (plain_runs.h).
+  template <typename Wanted>
+  bool passClassicBodyRun(int bodyDepth, Wanted wanted);
   int nextModernUnquotedToken() {
     const bool head = afterOpen_;
     if (!readModernTokenQuickly()) return nextModernUnquotedTokenCarefully(false);
@@ -164,6 +169,20 @@ class Scanner {
   std::uint32_t oldestOpenLine() const { return oldestOpenLine_; }
 
  private:
+  // A character pushed back that stands in the text right before the next byte is given back
+  // to the text, where the runs of plain tokens read it; the file position stays.
+  void resumeInText() {
+    if (hasPushedBack_ && pushedBack_ >= 0 && kPassedOnBytes[pushedBack_] && next_[-1] == pushedBack_) {
+      --next_;
+      hasPushedBack_ = false;
+      lookedAhead_ = true;
+    }
+  }
+  // Plain tokens, as nextClassicUnquotedToken reads them or, for Data, as
+  // nextClassicSignificantToken does, up to a parenthesis that leaves the depth at stopDepth
+  // or a symbol that `wanted` accepts (never in Data); see passClassicBodyRun.
+  template <bool Data, typename Wanted>
+  bool passPlainClassicRun(int stopDepth, Wanted wanted);
   int nextByte() {
     if (next_ == end_) return kEndMark;
     return *next_++;
