@@ -23,19 +23,21 @@ struct Dialect {
     if (modern && !mayBeModernKeyword(token)) return 0;
     return lookUpKeyword(token);
   }
-  // With -XMODERN two characters turn most heads away: every SCHEME keyword begins with "def",
-  // every LISP keyword ends in "un", "ro", "st", "ne", "n*" or "o*".
-  bool mayBeModernKeyword(std::string_view token) const {
+  // With -XMODERN three characters turn most heads away: every SCHEME keyword begins with
+  // "def", every LISP keyword has five characters or more and ends in "fun", "cro", "bst",
+  // "ine", "un*" or "ro*".
+  [[gnu::always_inline]] bool mayBeModernKeyword(std::string_view token) const {
     const std::size_t size = token.size();
     if (size < 3) return false;
     if (scheme) return token[0] == 'd' && token[1] == 'e' && token[2] == 'f';
-    const char before = token[size - 2];
-    switch (token[size - 1]) {
-      case 'n': return before == 'u';
-      case 'o': return before == 'r';
-      case 't': return before == 's';
-      case 'e': return before == 'n';
-      case '*': return before == 'n' || before == 'o';
+    if (size < 5) return false;
+    const std::string_view end = token.substr(size - 3);
+    switch (end[2]) {
+      case 'n': return end == "fun";
+      case 'o': return end == "cro";
+      case 't': return end == "bst";
+      case 'e': return end == "ine";
+      case '*': return end == "un*" || end == "ro*";
       default: return false;
     }
   }

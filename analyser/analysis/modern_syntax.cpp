@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "analyser/analysis/plain_runs.h"
 #include "analyser/analysis/scanner.h"
 #include "platform/dos_path.h"
 
@@ -240,13 +241,6 @@ void Scanner::closeModernList() {
   --depth_;
 }
 
-bool Scanner::isQuoteWord() const {
-  if (length_ != 5) return false;
-  const std::string_view text = token();
-  // LISP reads QUOTE and quote alike; SCHEME keeps the case.
-  return dialect_.scheme ? text == "quote" : platform::equalIgnoringCase(text, "quote");
-}
-
 // Returns 0 when a ")" came where the datum should be: no datum, and the ")" is the token.
 int Scanner::skipDatum() {
   afterOpen_ = false;
@@ -259,8 +253,9 @@ int Scanner::skipDatum() {
     if (kind_ == TokenKind::Parenthesis) {
       if (token_[0] == ')') return 0;
       const int listDepth = depth_;
+      auto nothing = [](std::string_view, bool) { return false; };
       while (depth_ >= listDepth)
-        if (nextModernSignificantToken() < 0) return -1;
+        if (!passPlainModernRun<true>(listDepth - 1, nothing).atToken && nextModernSignificantToken() < 0) return -1;
     }
   }
   return 1;

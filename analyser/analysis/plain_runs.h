@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "analyser/analysis/scanner.h"
@@ -142,6 +143,125 @@ bool Scanner::passPlainClassicRun(int stopDepth, Wanted wanted) {
   }
   commit();
   return false;
+}
+
+template <bool Data, bool Scheme, typename Wanted>
+Scanner::ModernRunEnd Scanner::passPlainModernRun(int stopDepth, Wanted wanted) {
+  constexpr const ModernSymbolBytes& symbols = modernSymbols(Scheme);
+  ModernRunEnd run;
+  resumeInText();
+  if (hasPushedBack_ || utf8Following_ != 0 || depth_ <= stopDepth) return run;
+  // The depth never falls below 0, and while a bracket is open a ")" must be checked against
+  // it: such a ")" takes the careful way.
+  const int closerFloor = bracketDepths_.empty() ? 0 : std::numeric_limits<int>::max();
+  // What the tokens passed leave behind, in few registers: the loop is the whole of a pass.
+  enum : unsigned {
+    kAfterOpen = 1,            // the last token was "("
+    kAtHead = 2,               // the last token was the first of a list
+    kParenthesisPassed = 4,
+    kParenthesisAtHead = 8,    // the last parenthesis passed was the first of a list
+    kClosedLast = 16,          // the last parenthesis passed was ")"
+    kAtSymbolEnd = 32,         // the last token was a symbol and nothing followed it yet
+  };
+  unsigned state = (afterOpen_ ? unsigned{kAfterOpen} : 0u) | (head_ ? unsigned{kAtHead} : 0u);
+  const unsigned char* p = next_;
+  std::uint32_t lines = 0;
+  std::uint32_t commentBytes = 0;
+  int depth = depth_;
+  auto commit = [&] {
+    if (p != next_) {
+      lookedAhead_ = (state & kAtSymbolEnd) != 0;
+      hidesDatum_ = skipsDatum_ = false;
+    }
+    next_ = p;
+    position_.line += lines;
+    commentBytes_ += commentBytes;
+    depth_ = depth;
+    if (state & kParenthesisPassed) parenthesis_ = (state & kClosedLast) ? ')' : '(';
+    if (!Data) {
+      afterOpen_ = (state & kAfterOpen) != 0;
+      head_ = (state & kAtHead) != 0;
+    }
+    run.passedParenthesis = (state & kParenthesisPassed) != 0;
+    run.parenthesisAtHead = (state & kParenthesisAtHead) != 0;
+  };
+  constexpr unsigned kParenthesisBits = kParenthesisPassed | kParenthesisAtHead | kClosedLast;
+  for (;;) {
+    const unsigned char c = *p;
+    if (kPassedOnBlanks[c]) {
+      p = PlainText::blanks(p, lines);
+      state &= ~kAtSymbolEnd;
+    } else if (c == '(' || c == ')') {
+      if (c == ')' && depth <= closerFloor) break;
+      if (depth == 0) oldestOpenLine_ = position_.line + lines;
+      ++p;
+      depth += c == '(' ? 1 : -1;
+      // A token is the first of a list when the one before it opened the list.
+      const unsigned atHead = (state & kAfterOpen) ? unsigned{kAtHead} : 0u;
+      const unsigned before = state;
+      state = atHead | (c == '(' ? unsigned{kAfterOpen} : 0u);
+      if (depth == stopDepth) {
+        // The parenthesis is the token the caller sees, not one passed.
+        state |= before & kParenthesisBits;
+        commit();
+        parenthesis_ = static_cast<char>(c);
+        startToken();
+        token_[0] = static_cast<char>(c);
+        length_ = 1;
+        kind_ = TokenKind::Parenthesis;
+        run.atToken = true;
+        return run;
+      }
+      state |= kParenthesisPassed | (atHead ? unsigned{kParenthesisAtHead} : 0u) | (c == ')' ? unsigned{kClosedLast} : 0u);
+    } else if (symbols.starts[c]) {
+      const unsigned char* end = PlainText::symbol(p, symbols.plain);
+      const std::size_t length = static_cast<std::size_t>(end - p);
+      // Ended by a byte that read char passes on, short enough for the token buffer.
+      if (!kPassedOnBytes[*end] || !symbols.ends[*end + 1] || length >= kTokenBuffer) break;
+      const std::string_view symbol(reinterpret_cast<const char*>(p), length);
+      // "(quote X)": X is data.
+      if (!Data && (state & kAfterOpen) && isModernQuoteWord(symbol, Scheme)) break;
+      const unsigned atHead = (state & kAfterOpen) ? unsigned{kAtHead} : 0u;
+      state = (state & kParenthesisBits) | atHead | kAtSymbolEnd;
+      p = end;
+      if (!Data && wanted(symbol, atHead != 0)) {
+        commit();
+        startToken();
+        tokenText_ = symbol.data();
+        length_ = length;
+        lookedAhead_ = true;
+        kind_ = TokenKind::Symbol;
+        run.atToken = true;
+        return run;
+      }
+    } else if (c == ';') {
+      const unsigned char* end = PlainText::comment(p, commentBytes);
+      if (end == nullptr) break;
+      p = end;
+      state &= ~kAtSymbolEnd;
+    } else if (c == '"') {
+      const unsigned char* end = PlainText::string(p, lines);
+      if (end == nullptr) break;
+      p = end;
+      state &= ~kAtSymbolEnd;
+    } else if (Data && (c == '\'' || c == '`')) {
+      // Inside data a quote is a token like any other.
+      ++p;
+      state &= ~kAtSymbolEnd;
+    } else if (Data && c == ',' && kPassedOnBytes[p[1]]) {
+      p += p[1] == '@' ? 2 : 1;
+      state &= ~kAtSymbolEnd;
+    } else {
+      break;
+    }
+  }
+  commit();
+  return run;
+}
+
+template <typename Wanted>
+Scanner::ModernRunEnd Scanner::passModernRun(int stopDepth, Wanted wanted) {
+  return passPlainModernRun<false>(stopDepth, wanted);
 }
 
 template <typename Wanted>

@@ -1,6 +1,7 @@
 #include "analyser/analysis/recogniser.h"
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "analyser/analysis/plain_runs.h"
@@ -95,6 +96,7 @@ void Recogniser::declareDefinition(const std::string& name, std::uint16_t status
 }
 
 void Recogniser::passOne() {
+  if (dialect_.scheme && !dialect_.defmacro) return schemePassOne();
   for (;;) {
     do {
       if (scanner_.nextClassicUnquotedToken() < 0) return;
@@ -108,6 +110,24 @@ void Recogniser::passOne() {
       if (name.usable) declareDefinition(name.text, status);
     }
     if (!dialect_.scheme && !skipToTopLevel()) return;
+  }
+}
+
+// The loop of passOne in SCHEME without -defmacro reads tokens in pairs, a first token and a
+// keyword candidate; since define is the keyword in either place, and a first token at depth 0
+// is passed over whatever it is, every define token at a depth other than 0 is a keyword,
+// unless it is part of the name after one. So the tokens between are passed in runs.
+void Recogniser::schemePassOne() {
+  constexpr int kNoStopDepth = std::numeric_limits<int>::min();
+  auto define = [](std::string_view symbol) { return symbol == "define"; };
+  for (;;) {
+    if (!scanner_.passClassicRun(kNoStopDepth, define) && scanner_.nextClassicUnquotedToken() < 0) return;
+    if (scanner_.depth() == 0) continue;
+    const std::uint16_t status = dialect_.keywordStatus(scanner_.token());
+    if (status == 0) continue;
+    Name name = readName();
+    if (name.ended) return;
+    if (name.usable) declareDefinition(name.text, status);
   }
 }
 
@@ -129,9 +149,14 @@ void Recogniser::passTwo() {
   }
 }
 
+// -XMODERN: only a symbol at the head of a list may be a keyword or open a template; the
+// depth never falls below 0, so no parenthesis ends the runs of the passes.
+constexpr int kNoStopDepth = -1;
+
 void Recogniser::modernPassOne() {
+  auto wanted = [this](std::string_view symbol, bool head) { return head && mayOpenDefinitionOrTemplate(symbol); };
   for (;;) {
-    if (read() < 0) return;
+    if (readModernMattering(kNoStopDepth, wanted) < 0) return;
     const std::uint16_t status = definitionStatus();
     if (status == 0) continue;
     Name name = readName();
@@ -141,8 +166,9 @@ void Recogniser::modernPassOne() {
 }
 
 void Recogniser::modernPassTwo() {
+  auto wanted = [this](std::string_view symbol, bool head) { return head && mayOpenDefinitionOrTemplate(symbol); };
   for (;;) {
-    if (read() < 0) return;
+    if (readModernMattering(kNoStopDepth, wanted) < 0) return;
     if (definitionStatus() == 0) continue;
     Name name = readName();
     if (name.ended) return;
@@ -193,25 +219,34 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
   // Locals: the token loop must not reload the dialect after every call.
   const bool modern = dialect_.modern, scheme = dialect_.scheme, lambda = dialect_.lambda;
   // The tokens of a body that the loop below passes over without a step: a symbol that names
-  // no item, nor opens an inner definition or a lambda form, and a parenthesis that names no
-  // item and leaves the body open. Runs of them are taken in one loop over the text; the run
-  // stops at a symbol that matters, with the item it calls.
-  const bool plainRuns = !modern && openingItem == nullptr && closingItem == nullptr;
+  // no item, nor opens an inner definition or a lambda form (with -XMODERN, that stands at the
+  // head of a list), and a parenthesis that names no item and leaves the body open. Runs of
+  // them are taken in one loop over the text; a run stops at a symbol that matters, with the
+  // item it calls.
+  const bool plainRuns = openingItem == nullptr && closingItem == nullptr;
   ItemRecord* runCall = nullptr;
+  bool ranToSymbol = false;
   auto matters = [&](std::string_view symbol) {
     runCall = items_.findCalledItem(symbol);
-    return runCall != nullptr || (scheme && symbol == "define") || (lambda && symbol == "lambda");
+    ranToSymbol = runCall != nullptr || (scheme && symbol == "define") || (lambda && symbol == "lambda");
+    return ranToSymbol;
+  };
+  auto mattersModern = [&](std::string_view symbol, bool head) {
+    runCall = items_.findCalledItem(symbol);
+    ranToSymbol =
+        runCall != nullptr || (head && ((lambda && dialect_.isLambda(symbol)) || mayOpenDefinitionOrTemplate(symbol)));
+    return ranToSymbol;
   };
 
   begin(outermost);
   while (!open.empty()) {
-    bool ranToSymbol = false;
-    if (modern) {
+    ranToSymbol = false;
+    if (!plainRuns) {
       if (read() < 0) return endAll();
-    } else if (plainRuns && scanner_.passClassicBodyRun(open.back().depth, matters)) {
-      ranToSymbol = scanner_.kind() == TokenKind::Symbol;
-    } else if (scanner_.nextClassicUnquotedToken() < 0) {
-      return endAll();
+    } else if (modern) {
+      if (readModernMattering(open.back().depth - 1, mattersModern) < 0) return endAll();
+    } else if (!scanner_.passClassicBodyRun(open.back().depth, matters)) {
+      if (scanner_.nextClassicUnquotedToken() < 0) return endAll();
     }
     if (scanner_.depth() < open.back().depth) {
       end();

@@ -2,6 +2,7 @@
 // What in a source is a definition and what is a call: pass 1 declares the definitions, pass 2
 // records the calls of every first definition's body.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ class Recogniser {
   };
 
   void passOne();
+  // SCHEME without -defmacro: every define at a depth other than 0 is a keyword.
+  void schemePassOne();
   void passTwo();
   // -XMODERN: definitions at the head of any list that is not data, at any depth.
   void modernPassOne();
@@ -38,11 +41,39 @@ class Recogniser {
   [[gnu::always_inline]] int read() {
     if (!dialect_.modern) return scanner_.nextClassicUnquotedToken();
     if (scanner_.nextModernUnquotedToken() < 0) return -1;
+    noteModernToken();
+    return 1;
+  }
+  void noteModernToken() {
     // A list that is the first element of a list ("((define ...) ...)", a case clause's data) is
     // no definition. Consulted only at the head of the list just opened.
     if (scanner_.kind() == TokenKind::Parenthesis) operatorList_ = scanner_.atListHead();
     if (dialect_.scheme) followTemplatesAndArguments();
-    return 1;
+  }
+  // -XMODERN: the next token that may matter, as read() would come to it. The tokens before it
+  // are passed in a run (plain_runs.h) up to a parenthesis that leaves the depth at stopDepth
+  // or the end of the template being read, or a symbol that `wanted` accepts; of them only
+  // the parentheses leave a mark here. After a "#:keyword" the next token is read the careful
+  // way, since it may open the keyword's argument.
+  template <typename Wanted>
+  int readModernMattering(int stopDepth, Wanted wanted) {
+    if (!afterKeyword_) {
+      if (templateDepth_ != 0) stopDepth = std::max(stopDepth, templateDepth_ - 1);
+      const Scanner::ModernRunEnd run = scanner_.passModernRun(stopDepth, wanted);
+      if (run.passedParenthesis) {
+        operatorList_ = run.parenthesisAtHead;
+        argumentList_ = false;
+      }
+      if (run.atToken) {
+        noteModernToken();
+        return 1;
+      }
+    }
+    return read();
+  }
+  // -XMODERN: a head symbol that may be a definition keyword or open a template.
+  [[gnu::always_inline]] bool mayOpenDefinitionOrTemplate(std::string_view symbol) const {
+    return dialect_.mayBeModernKeyword(symbol) || (dialect_.scheme && isTemplateHead(symbol));
   }
   // -XMODERN SCHEME: where a define is no definition.
   void followTemplatesAndArguments() {

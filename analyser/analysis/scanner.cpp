@@ -20,14 +20,6 @@ constexpr std::array<unsigned char, 256> makeClasses() {
 }
 constexpr std::array<unsigned char, 256> kClasses = makeClasses();
 
-// -XMODERN: "|" and the backslash escape inside symbols; SCHEME's brackets are parentheses.
-constexpr std::array<bool, 257> kModernLispEnds = symbolEnds();
-constexpr std::array<bool, 257> kModernSchemeEnds = symbolEnds("[]");
-constexpr std::array<bool, 256> kModernLispPlain = plainSymbolBytes(kModernLispEnds, "|\\");
-constexpr std::array<bool, 256> kModernSchemePlain = plainSymbolBytes(kModernSchemeEnds, "|\\");
-constexpr std::array<bool, 256> kModernLispStarts = plainSymbolStarts(kModernLispPlain);
-constexpr std::array<bool, 256> kModernSchemeStarts = plainSymbolStarts(kModernSchemePlain);
-
 constexpr char kQuote = '\'';
 constexpr char kBackquote = '`';
 
@@ -67,9 +59,9 @@ Scanner::Scanner(ByteSource& source, SourceText& text, SourcePosition& position,
       options_(options),
       dialect_(Dialect::from(options)),
       firstScan_(firstScan),
-      modernEnds_(dialect_.scheme ? kModernSchemeEnds : kModernLispEnds),
-      modernPlain_(dialect_.scheme ? kModernSchemePlain : kModernLispPlain),
-      modernStarts_(dialect_.scheme ? kModernSchemeStarts : kModernLispStarts),
+      modernEnds_(modernSymbols(dialect_.scheme).ends),
+      modernPlain_(modernSymbols(dialect_.scheme).plain),
+      modernStarts_(modernSymbols(dialect_.scheme).starts),
       next_(nullptr),
       end_(nullptr) {
   text_.load(source, kReadBuffer);

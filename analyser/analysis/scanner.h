@@ -71,6 +71,23 @@ inline constexpr std::array<bool, 257> kSymbolEnds = symbolEnds();
 inline constexpr std::array<bool, 256> kPlainSymbolBytes = plainSymbolBytes(kSymbolEnds);
 inline constexpr std::array<bool, 256> kPlainSymbolStarts = plainSymbolStarts(kPlainSymbolBytes);
 
+// -XMODERN: "|" and the backslash escape inside symbols; SCHEME's brackets are parentheses.
+struct ModernSymbolBytes {
+  std::array<bool, 257> ends;
+  std::array<bool, 256> plain;
+  std::array<bool, 256> starts;
+};
+constexpr ModernSymbolBytes modernSymbolBytes(std::string_view extraEnds) {
+  ModernSymbolBytes bytes{};
+  bytes.ends = symbolEnds(extraEnds);
+  bytes.plain = plainSymbolBytes(bytes.ends, "|\\");
+  bytes.starts = plainSymbolStarts(bytes.plain);
+  return bytes;
+}
+inline constexpr ModernSymbolBytes kModernLispSymbols = modernSymbolBytes("");
+inline constexpr ModernSymbolBytes kModernSchemeSymbols = modernSymbolBytes("[]");
+constexpr const ModernSymbolBytes& modernSymbols(bool scheme) { return scheme ? kModernSchemeSymbols : kModernLispSymbols; }
+
 // Thrown when a symbol overflows the token buffer: the scan of the file ends at once.
 struct ScanStopped {};
 
@@ -145,6 +162,25 @@ class Scanner {
   // the next token read, when it takes the careful way (plain_runs.h).
   template <typename Wanted>
   bool passClassicBodyRun(int bodyDepth, Wanted wanted);
+  // The same up to a parenthesis that leaves the depth at stopDepth, whatever side of it the
+  // depth is on.
+  template <typename Wanted>
+  bool passClassicRun(int stopDepth, Wanted wanted) {
+    return depth_ != stopDepth && passPlainClassicRun<false>(stopDepth, wanted);
+  }
+  // How a run of plain tokens with -XMODERN ended: with the token that the caller must see read
+  // or before one that takes the careful way; whether it passed parentheses, and whether the
+  // last of them stood at the head of a list.
+  struct ModernRunEnd {
+    bool atToken = false;
+    bool passedParenthesis = false;
+    bool parenthesisAtHead = false;
+  };
+  // Passes the plain tokens that follow, as nextModernUnquotedToken would read them, up to a
+  // parenthesis that leaves the depth at stopDepth or a symbol that `wanted` accepts, given
+  // the symbol and whether it stands at the head of a list (plain_runs.h).
+  template <typename Wanted>
+  ModernRunEnd passModernRun(int stopDepth, Wanted wanted);
   int nextModernUnquotedToken() {
     const bool head = afterOpen_;
     if (!readModernTokenQuickly()) return nextModernUnquotedTokenCarefully(false);
@@ -177,6 +213,15 @@ class Scanner {
       hasPushedBack_ = false;
       lookedAhead_ = true;
     }
+  }
+  // The same with -XMODERN, as nextModernUnquotedToken or, for Data, as
+  // nextModernSignificantToken reads them in the dialect given; see passModernRun.
+  template <bool Data, bool Scheme, typename Wanted>
+  [[gnu::noinline]] ModernRunEnd passPlainModernRun(int stopDepth, Wanted wanted);
+  template <bool Data, typename Wanted>
+  ModernRunEnd passPlainModernRun(int stopDepth, Wanted wanted) {
+    return dialect_.scheme ? passPlainModernRun<Data, true>(stopDepth, wanted)
+                           : passPlainModernRun<Data, false>(stopDepth, wanted);
   }
   // Plain tokens, as nextClassicUnquotedToken reads them or, for Data, as
   // nextClassicSignificantToken does, up to a parenthesis that leaves the depth at stopDepth
@@ -378,7 +423,11 @@ class Scanner {
     return 1;
   }
   int skipDatum();
-  bool isQuoteWord() const;
+  bool isQuoteWord() const { return isModernQuoteWord(token(), dialect_.scheme); }
+  // LISP reads QUOTE and quote alike; SCHEME keeps the case.
+  static bool isModernQuoteWord(std::string_view text, bool scheme) {
+    return text.size() == 5 && (scheme ? text == "quote" : platform::equalIgnoringCase(text, "quote"));
+  }
   bool startsWellFormedUtf8(int lead);
 
   SourceText ownText_;
