@@ -9,8 +9,13 @@
 namespace kav {
 
 Recogniser::Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
-                       std::uint16_t& lambdaCounter)
-    : scanner_(scanner), items_(items), file_(file), dialect_(dialect), lambdaCounter_(lambdaCounter) {}
+                       std::uint16_t& lambdaCounter, Deferred* deferred)
+    : scanner_(scanner),
+      items_(items),
+      file_(file),
+      dialect_(dialect),
+      lambdaCounter_(lambdaCounter),
+      deferred_(deferred) {}
 
 void Recogniser::findDefinitions() {
   if (dialect_.modern)
@@ -85,14 +90,22 @@ Recogniser::Name Recogniser::readName() {
 bool Recogniser::skipToTopLevel() { return scanner_.skipClassicToTopLevel(); }
 
 void Recogniser::declareDefinition(const std::string& name, std::uint16_t status) {
-  if (ItemRecord* known = items_.findItem(name)) {
-    items_.recordRedefinition(*known, here());
+  if (deferred_ != nullptr)
+    deferred_->definitions.push_back(PendingDefinition{name, status, scanner_.line(), deferred_->kept.size()});
+  else
+    declareDefinition(items_, dialect_, name, status, here());
+}
+
+void Recogniser::declareDefinition(ItemTables& items, const Dialect& dialect, const std::string& name,
+                                   std::uint16_t status, SourceSite site) {
+  if (ItemRecord* known = items.findItem(name)) {
+    items.recordRedefinition(*known, site);
     return;
   }
-  ItemRecord& item = items_.declareItem(name, status, here());
+  ItemRecord& item = items.declareItem(name, status, site);
   // "pkg::name" is also called as "name" where that name is not defined itself.
-  if (dialect_.modern && !dialect_.scheme)
-    if (std::string_view bare = Dialect::withoutPackage(name); !bare.empty()) items_.addBareName(bare, item);
+  if (dialect.modern && !dialect.scheme)
+    if (std::string_view bare = Dialect::withoutPackage(name); !bare.empty()) items.addBareName(bare, item);
 }
 
 void Recogniser::passOne() {
@@ -271,8 +284,12 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
         continue;
       }
     }
-    if (ItemRecord* called = ranToSymbol ? runCall : calledItem(token, openingItem, closingItem))
-      items_.addCallElement(*open.back().item, *called, scanner_.line());
+    if (ItemRecord* called = ranToSymbol ? runCall : calledItem(token, openingItem, closingItem)) {
+      if (deferred_ != nullptr)
+        deferred_->calls.push_back(PendingCall{open.back().item, called, scanner_.line()});
+      else
+        items_.addCallElement(*open.back().item, *called, scanner_.line());
+    }
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analyser/analysis/dialect.h"
 #include "analyser/analysis/item_tables.h"
@@ -15,9 +16,34 @@ namespace kav {
 
 class Recogniser {
  public:
-  // The file is the one being scanned: definitions found lie in it.
+  // What a scan on another thread leaves for the run's thread, which declares the definitions
+  // and records the calls in the order of the files: each definition with the number of
+  // console texts kept before it, since declaring may print.
+  struct PendingDefinition {
+    std::string name;
+    std::uint16_t status;
+    std::uint32_t line;
+    std::size_t keptBefore;
+  };
+  struct PendingCall {
+    ItemRecord* caller;
+    ItemRecord* called;
+    std::uint32_t line;
+  };
+  struct Deferred {
+    const std::vector<Console::KeptText>& kept;
+    std::vector<PendingDefinition> definitions;
+    std::vector<PendingCall> calls;
+  };
+
+  // The file is the one being scanned: definitions found lie in it. With a deferred list the
+  // scan leaves the item tables as they are and puts its definitions and calls there.
   Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
-             std::uint16_t& lambdaCounter);
+             std::uint16_t& lambdaCounter, Deferred* deferred = nullptr);
+
+  // A definition found at the given site: a new item, or a redefinition of a known one.
+  static void declareDefinition(ItemTables& items, const Dialect& dialect, const std::string& name,
+                                std::uint16_t status, SourceSite site);
 
   // Runs the pass 1 or the pass 2 recogniser, as the scanner's first-scan flag says.
   void findDefinitions();
@@ -116,6 +142,7 @@ class Recogniser {
   SourceFileRecord& file_;
   Dialect dialect_;
   std::uint16_t& lambdaCounter_;
+  Deferred* deferred_;
 
   // -XMODERN SCHEME: the depth of the macro template being read (0 outside), where a define is
   // template text; whether the last token was a "#:keyword" and whether the list last opened

@@ -1,6 +1,8 @@
 #include "analyser/analysis/source_reader.h"
 
-#include "analyser/analysis/recogniser.h"
+#include <exception>
+#include <future>
+
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/streams.h"
@@ -15,12 +17,51 @@ SourceReader::SourceReader(const RunOptions& options, Console& console, platform
       sources_(sources),
       position_(position),
       items_(items),
-      timer_(timer) {}
+      timer_(timer),
+      workerCount_(ScanWorkers::forThisMachine()) {
+  console_.setBeforePrint([this] {
+    if (!finishing_) finishAll();
+  });
+}
+
+SourceReader::~SourceReader() { console_.setBeforePrint(nullptr); }
+
+// A scan on a worker. The file is opened on the run's thread, since opening resolves the path
+// through the folder listings that thread keeps; the worker prints into a console of its own,
+// which keeps the texts, and leaves its definitions and calls pending; the run's thread prints
+// and records them when the file's turn comes.
+struct SourceReader::WorkerScan {
+  explicit WorkerScan(SourceFileRecord& record)
+      : record(record), path(record.directory + record.name), firstScan(!record.has(kReadMark)) {}
+
+  SourceFileRecord& record;
+  const std::string path;
+  const bool firstScan;
+  platform::InputFile file;
+  bool opened = false;
+  std::vector<Console::KeptText> kept;
+  Recogniser::Deferred deferred{kept, {}, {}};
+  bool completed = false;
+  std::exception_ptr failure;
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+};
 
 void SourceReader::scanSourceFile(std::string path) {
   timer_.addTo(Phase::Other);
   for (char& c : path) c = platform::upperAscii(c);
   SourceFileRecord& record = sources_.FindOrAddSourceFile(path);
+  if (mayScanOnWorker(record)) {
+    if (inFlight_.size() >= 4 * std::size_t{workerCount_}) finishOldest();
+    startOnWorker(record);
+  } else {
+    finishAll();
+    scanAlone(record);
+  }
+  timer_.addTo(Phase::Analysis);
+}
+
+void SourceReader::scanAlone(SourceFileRecord& record) {
   position_.file = &record;
   position_.line = 1;
   const std::string fullPath = record.directory + record.name;
@@ -37,36 +78,124 @@ void SourceReader::scanSourceFile(std::string path) {
     }
   }
   position_ = SourcePosition{};
-  timer_.addTo(Phase::Analysis);
+}
+
+// A first scan reads no item and a body scan changes none, and each writes only the figures of
+// its own file and of the definitions that lie in it; so first scans run at once, and so do
+// body scans, as long as no first scan is still pending. A file named again while its scan is
+// pending is scanned alone, after it. -XLAMBDA names each lambda form of a body as a new item,
+// so its body scans run alone.
+bool SourceReader::mayScanOnWorker(const SourceFileRecord& record) const {
+  if (workerCount_ == 0) return false;
+  // The marks of a file being scanned are its worker's until the scan is finished.
+  for (const std::unique_ptr<WorkerScan>& scan : inFlight_)
+    if (&scan->record == &record) return false;
+  if (record.has(kReadMark) && record.has(kPass2ReadMark)) return false;
+  if (!record.has(kReadMark)) return true;
+  if (Dialect::from(options_).lambda) return false;
+  for (const std::unique_ptr<WorkerScan>& scan : inFlight_)
+    if (scan->firstScan) return false;
+  return true;
+}
+
+void SourceReader::startOnWorker(SourceFileRecord& record) {
+  if (!workers_) {
+    workerTexts_.resize(workerCount_);
+    workers_ = std::make_unique<ScanWorkers>(workerCount_);
+  }
+  WorkerScan& scan = *inFlight_.emplace_back(std::make_unique<WorkerScan>(record));
+  scan.opened = scan.file.open(scan.path, platform::StreamMode::Bytes, 1);
+  if (!scan.opened) return;
+  workers_->hand([this, &scan](unsigned worker) {
+    try {
+      SourcePosition position{&scan.record, scan.path, 1};
+      Console console(console_.keyboard(), position);
+      console.keepOutputIn(&scan.kept);
+      FileByteSource source(scan.file);
+      scan.completed =
+          scanIn(ScanPlace{position, console, workerTexts_[worker], &scan.deferred}, source, scan.record, scan.firstScan);
+    } catch (...) {
+      scan.failure = std::current_exception();
+    }
+    scan.done.set_value();
+  });
+}
+
+// Prints the oldest pending scan's texts in their place and records what it found, as a scan
+// on this thread would have done. The scan leaves the list only when that is done, so that a
+// stop on the way finds its worker joined before it is freed.
+void SourceReader::finishOldest() {
+  WorkerScan& scan = *inFlight_.front();
+  const SourcePosition before = position_;
+  finishing_ = true;
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{finishing_};
+  if (!scan.opened) {
+    console_.ScreenPrint("error opening %s: %s", scan.path.c_str(), scan.file.errorText().c_str());
+  } else {
+    console_.ProgressPrint("processing %s\n", scan.path.c_str());
+    scan.finished.wait();
+    if (scan.failure) std::rethrow_exception(scan.failure);
+    position_ = SourcePosition{&scan.record, scan.path, 1};
+    const Dialect dialect = Dialect::from(options_);
+    std::size_t printed = 0;
+    for (const Recogniser::PendingDefinition& definition : scan.deferred.definitions) {
+      console_.printKept(scan.kept, printed, definition.keptBefore);
+      printed = definition.keptBefore;
+      position_.line = definition.line;
+      Recogniser::declareDefinition(items_, dialect, definition.name, definition.status,
+                                    SourceSite{&scan.record, definition.line});
+    }
+    console_.printKept(scan.kept, printed, scan.kept.size());
+    for (const Recogniser::PendingCall& call : scan.deferred.calls)
+      items_.addCallElement(*call.caller, *call.called, call.line);
+    if (scan.completed) noteSize(scan.record, scan.path);
+  }
+  position_ = before;
+  inFlight_.pop_front();
+}
+
+void SourceReader::finishAll() {
+  while (!inFlight_.empty()) finishOldest();
 }
 
 void SourceReader::scan(ByteSource& source, SourceFileRecord& record, bool firstScan) {
-  Scanner scanner(source, text_, position_, console_, options_, firstScan);
+  if (scanIn(ScanPlace{position_, console_, text_, nullptr}, source, record, firstScan)) noteSize(record, position_.path);
+}
+
+bool SourceReader::scanIn(ScanPlace place, ByteSource& source, SourceFileRecord& record, bool firstScan) {
+  Scanner scanner(source, place.text, place.position, place.console, options_, firstScan);
   Dialect dialect = Dialect::from(options_);
-  Recogniser recogniser(scanner, items_, record, dialect, lambdaCounter_);
+  Recogniser recogniser(scanner, items_, record, dialect, lambdaCounter_, place.deferred);
   try {
     recogniser.findDefinitions();
   } catch (const ScanStopped&) {
     // A symbol too long for the token buffer: the file keeps its former figures and marks.
-    return;
-  }
-  if (!position_.path.empty()) {
-    auto status = fileSystem_.status(position_.path);
-    record.size = status ? static_cast<std::uint32_t>(status->size) : 0;
+    return false;
   }
   record.lines = scanner.line();
   record.commentBytes = scanner.commentBytes();
   record.marks |= record.has(kReadMark) ? kPass2ReadMark : kReadMark;
   if (scanner.depth() > 0 && options_.warnClass1()) {
     if (dialect.modern)
-      console_.WarningMessage("unexpected EOF - unbalanced parentheses (list opened at line %u)",
-                              static_cast<unsigned>(scanner.oldestOpenLine()));
+      place.console.WarningMessage("unexpected EOF - unbalanced parentheses (list opened at line %u)",
+                                   static_cast<unsigned>(scanner.oldestOpenLine()));
     else
-      console_.WarningMessage("unexpected EOF - unbalanced parentheses");
+      place.console.WarningMessage("unexpected EOF - unbalanced parentheses");
   }
+  return true;
+}
+
+void SourceReader::noteSize(SourceFileRecord& record, const std::string& path) {
+  if (path.empty()) return;
+  auto status = fileSystem_.status(path);
+  record.size = status ? static_cast<std::uint32_t>(status->size) : 0;
 }
 
 void SourceReader::scanText(std::string text, bool firstScan) {
+  finishAll();
   TextByteSource source(std::move(text));
   SourceFileRecord& record = position_.file ? *position_.file : sources_.FindOrAddSourceFile(position_.path);
   position_.file = &record;
@@ -74,20 +203,24 @@ void SourceReader::scanText(std::string text, bool firstScan) {
 }
 
 void SourceReader::passTwo() {
+  finishAll();
   const std::vector<SourceFileRecord*> registered = sources_.records();
   for (SourceFileRecord* record : registered)
     if (!record->name.empty()) scanSourceFile(record->directory + record->name);
+  finishAll();
 }
 
 SourceSite SourceReader::userDefinedSite() { return SourceSite{&sources_.userDefinedPlace(), 0}; }
 
 void SourceReader::declareExternals(NameList& externalNames) {
+  finishAll();
   for (const std::string& name : externalNames.entries())
     items_.placeAtUserDefinedPlace(items_.declareItem(name, kExternalStatus, userDefinedSite()));
   externalNames.clear();
 }
 
 void SourceReader::linkDefinition(const std::string& name1, const std::string& name2) {
+  finishAll();
   items_.linkNames(name2, name1, kLinkedStatus | kMacroStatus, userDefinedSite());
   if (ItemRecord* alias = items_.findItem(name1)) items_.placeAtUserDefinedPlace(*alias);
 }

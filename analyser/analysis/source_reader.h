@@ -2,9 +2,15 @@
 // Reading the sources: one scan of one file, the second pass over every registered file, and
 // the names that the -E and -D options declare before the first pass.
 
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "analyser/analysis/item_tables.h"
+#include "analyser/analysis/recogniser.h"
+#include "analyser/analysis/scan_workers.h"
 #include "analyser/analysis/scanner.h"
 #include "analyser/core/console.h"
 #include "analyser/core/run_options.h"
@@ -18,10 +24,20 @@ class SourceReader {
  public:
   SourceReader(const RunOptions& options, Console& console, platform::FileSystem& fileSystem,
                SourceRegistry& sources, SourcePosition& position, ItemTables& items, RunTimer& timer);
+  ~SourceReader();
+  SourceReader(const SourceReader&) = delete;
+  SourceReader& operator=(const SourceReader&) = delete;
 
-  // One scan of one file: definitions when the file was not read yet, else bodies.
+  // Files are scanned on this many worker threads besides the run's own (0: on the run's
+  // thread only); what the run prints and records is the same either way. The machine's
+  // cores decide it, unless this is called before the first scan.
+  void scanOnWorkers(unsigned workers) { workerCount_ = workers; }
+
+  // One scan of one file: definitions when the file was not read yet, else bodies. The scan
+  // may still be running on a worker when this returns: its turn to print comes before
+  // anything else is printed, and before pass 2 and the reports.
   void scanSourceFile(std::string path);
-  // Scans every registered file again, in registration order.
+  // Scans every registered file again, in registration order; every scan is done on return.
   void passTwo();
   // The -E names, as functions of the user-defined place.
   void declareExternals(NameList& externalNames);
@@ -32,7 +48,24 @@ class SourceReader {
   void scanText(std::string text, bool firstScan);
 
  private:
+  // Where a scan prints, counts its lines and puts its text: the run's own, or a worker's.
+  struct ScanPlace {
+    SourcePosition& position;
+    Console& console;
+    SourceText& text;
+    Recogniser::Deferred* deferred;
+  };
+  struct WorkerScan;
+
+  void scanAlone(SourceFileRecord& record);
   void scan(ByteSource& source, SourceFileRecord& record, bool firstScan);
+  // False when the scan stopped at a symbol too long for the token buffer.
+  bool scanIn(ScanPlace place, ByteSource& source, SourceFileRecord& record, bool firstScan);
+  void noteSize(SourceFileRecord& record, const std::string& path);
+  bool mayScanOnWorker(const SourceFileRecord& record) const;
+  void startOnWorker(SourceFileRecord& record);
+  void finishOldest();
+  void finishAll();
   // Where the names of -D and -E lie: the user-defined place, line 0.
   SourceSite userDefinedSite();
 
@@ -44,8 +77,16 @@ class SourceReader {
   ItemTables& items_;
   RunTimer& timer_;
   std::uint16_t lambdaCounter_ = 0;
-  // The text of the file being scanned; its memory serves every file of the run.
+  // The text of the file being scanned; its memory serves every file of the run. Each worker
+  // keeps one of its own.
   SourceText text_;
+  std::vector<SourceText> workerTexts_;
+  unsigned workerCount_;
+  // The scans handed to workers and not yet finished, oldest first. The workers are declared
+  // after them, so they are joined before the scans their jobs refer to are freed.
+  std::deque<std::unique_ptr<WorkerScan>> inFlight_;
+  bool finishing_ = false;
+  std::unique_ptr<ScanWorkers> workers_;
 };
 
 }  // namespace kav

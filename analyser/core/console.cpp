@@ -38,18 +38,57 @@ void Console::checkLog() {
   if (!log_.flush()) DiskFullStop();
 }
 
+void Console::keep(bool progress, const char* format, va_list arguments) {
+  va_list copy;
+  va_copy(copy, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (length <= 0) return;
+  std::string text(static_cast<std::size_t>(length), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+  kept_->push_back(KeptText{progress, std::move(text)});
+}
+
+void Console::printKept(const std::vector<KeptText>& kept, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (kept[i].progress)
+      ProgressPrint("%s", kept[i].text.c_str());
+    else
+      ScreenPrint("%s", kept[i].text.c_str());
+  }
+}
+
+void Console::beforePrinting() {
+  if (!beforePrint_ || inBeforePrint_) return;
+  inBeforePrint_ = true;
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{inBeforePrint_};
+  beforePrint_();
+}
+
 void Console::ScreenPrint(const char* format, ...) {
+  beforePrinting();
   va_list arguments;
   va_start(arguments, format);
-  print(!log_.isOpen() || logScreenToo_, stdout, format, arguments);
+  if (kept_ != nullptr)
+    keep(false, format, arguments);
+  else
+    print(!log_.isOpen() || logScreenToo_, stdout, format, arguments);
   va_end(arguments);
 }
 
 void Console::ProgressPrint(const char* format, ...) {
+  beforePrinting();
   va_list arguments;
   va_start(arguments, format);
-  std::fflush(stdout);
-  print(true, stderr, format, arguments);
+  if (kept_ != nullptr) {
+    keep(true, format, arguments);
+  } else {
+    std::fflush(stdout);
+    print(true, stderr, format, arguments);
+  }
   va_end(arguments);
 }
 

@@ -3,7 +3,10 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "analyser/core/source_file_record.h"
 #include "platform/keyboard.h"
@@ -50,12 +53,27 @@ class Console {
   bool logOpen() const { return log_.isOpen(); }
   bool closeLog();
 
+  // What a console that keeps its output would have printed, in order: a scan on another
+  // thread keeps its lines, and the run's console prints them when that file's turn comes.
+  struct KeptText {
+    bool progress;  // ProgressPrint, else ScreenPrint
+    std::string text;
+  };
+  void keepOutputIn(std::vector<KeptText>* kept) { kept_ = kept; }
+  // Prints the kept texts from one number up to another.
+  void printKept(const std::vector<KeptText>& kept, std::size_t from, std::size_t to);
+  // Runs before anything is printed (not again for what it prints itself): scans in progress on
+  // other threads print what comes before the new text.
+  void setBeforePrint(std::function<void()> beforePrint) { beforePrint_ = std::move(beforePrint); }
+
   // The help pager: "<press any key>" on standard error, one key, the prompt erased.
   void WaitForKey();
   platform::Keyboard& keyboard() { return keyboard_; }
 
  private:
   void print(bool toScreen, std::FILE* screen, const char* format, va_list arguments);
+  void keep(bool progress, const char* format, va_list arguments);
+  void beforePrinting();
   void sourceMessage(const char* kind, const char* format, va_list arguments);
   void checkLog();
 
@@ -65,6 +83,9 @@ class Console {
   bool logScreenToo_ = false;
   bool diskFullGuard_ = false;
   bool diskFullReported_ = false;
+  std::vector<KeptText>* kept_ = nullptr;
+  std::function<void()> beforePrint_;
+  bool inBeforePrint_ = false;
 };
 
 }  // namespace kav

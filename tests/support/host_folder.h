@@ -20,6 +20,8 @@ class HostFolder {
     char pattern[] = "/tmp/kav-unit-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary folder");
     root_ = pattern;
+    // The resolver may have listed /tmp before this folder was made.
+    platform::forgetDirectory(root_.parent_path().string());
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(root_);
   }

@@ -1,0 +1,51 @@
+#include "analyser/analysis/scan_workers.h"
+
+#include <algorithm>
+
+namespace kav {
+
+ScanWorkers::ScanWorkers(unsigned count) {
+  threads_.reserve(count);
+  for (unsigned worker = 0; worker < count; ++worker) threads_.emplace_back([this, worker] { work(worker); });
+}
+
+ScanWorkers::~ScanWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void ScanWorkers::hand(Job job) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void ScanWorkers::work(unsigned worker) {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job(worker);
+  }
+}
+
+unsigned ScanWorkers::forThisMachine() {
+  // Beyond eight the run's own thread, which prints and records every file's results in
+  // turn, is what the pass waits for.
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores < 2 ? 0 : std::min(cores, 8u);
+}
+
+}  // namespace kav
