@@ -4,11 +4,6 @@
 
 namespace kav {
 
-ScanWorkers::ScanWorkers(unsigned count) {
-  threads_.reserve(count);
-  for (unsigned worker = 0; worker < count; ++worker) threads_.emplace_back([this, worker] { work(worker); });
-}
-
 ScanWorkers::~ScanWorkers() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -20,11 +15,18 @@ ScanWorkers::~ScanWorkers() {
 }
 
 void ScanWorkers::hand(Job job) {
+  bool another;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
+    another = jobs_.size() > idle_ && threads_.size() < count_;
   }
-  wake_.notify_one();
+  if (another) {
+    const unsigned worker = static_cast<unsigned>(threads_.size());
+    threads_.emplace_back([this, worker] { work(worker); });
+  } else {
+    wake_.notify_one();
+  }
 }
 
 void ScanWorkers::work(unsigned worker) {
@@ -32,7 +34,9 @@ void ScanWorkers::work(unsigned worker) {
     Job job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      ++idle_;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      --idle_;
       if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();

@@ -1,7 +1,8 @@
 #pragma once
 // Threads that run scans for the run's thread. Jobs run in the order they were handed in, each
 // on one worker, and are told which worker runs them, so that a worker can keep its own
-// buffers from one job to the next.
+// buffers from one job to the next. A worker is started when a job finds none idle, up to the
+// count, so that a small run starts few.
 
 #include <condition_variable>
 #include <deque>
@@ -16,13 +17,13 @@ class ScanWorkers {
  public:
   using Job = std::function<void(unsigned worker)>;
 
-  explicit ScanWorkers(unsigned count);
+  explicit ScanWorkers(unsigned count) : count_(count) {}
   // Jobs not started yet are dropped; the workers are joined.
   ~ScanWorkers();
   ScanWorkers(const ScanWorkers&) = delete;
   ScanWorkers& operator=(const ScanWorkers&) = delete;
 
-  unsigned count() const { return static_cast<unsigned>(threads_.size()); }
+  unsigned count() const { return count_; }
   void hand(Job job);
 
   // How many workers a pass should use on this machine: 0 where one core is all there is.
@@ -35,6 +36,8 @@ class ScanWorkers {
   std::condition_variable wake_;
   std::deque<Job> jobs_;
   bool stopping_ = false;
+  unsigned idle_ = 0;
+  const unsigned count_;
   std::vector<std::thread> threads_;
 };
 
