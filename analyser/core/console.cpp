@@ -58,18 +58,8 @@ void Console::printKept(const std::vector<KeptText>& kept, std::size_t from, std
   }
 }
 
-void Console::beforePrinting() {
-  if (!beforePrint_ || inBeforePrint_) return;
-  inBeforePrint_ = true;
-  struct Clear {
-    bool& flag;
-    ~Clear() { flag = false; }
-  } clear{inBeforePrint_};
-  beforePrint_();
-}
-
 void Console::ScreenPrint(const char* format, ...) {
-  beforePrinting();
+  if (beforePrint_) beforePrint_();
   va_list arguments;
   va_start(arguments, format);
   if (kept_ != nullptr)
@@ -80,7 +70,7 @@ void Console::ScreenPrint(const char* format, ...) {
 }
 
 void Console::ProgressPrint(const char* format, ...) {
-  beforePrinting();
+  if (beforePrint_) beforePrint_();
   va_list arguments;
   va_start(arguments, format);
   if (kept_ != nullptr) {

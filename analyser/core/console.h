@@ -62,8 +62,8 @@ class Console {
   void keepOutputIn(std::vector<KeptText>* kept) { kept_ = kept; }
   // Prints the kept texts from one number up to another.
   void printKept(const std::vector<KeptText>& kept, std::size_t from, std::size_t to);
-  // Runs before anything is printed (not again for what it prints itself): scans in progress on
-  // other threads print what comes before the new text.
+  // Runs before anything is printed: scans in progress on other threads print what comes
+  // before the new text (and keep it from running again for what they print).
   void setBeforePrint(std::function<void()> beforePrint) { beforePrint_ = std::move(beforePrint); }
 
   // The help pager: "<press any key>" on standard error, one key, the prompt erased.
@@ -73,7 +73,6 @@ class Console {
  private:
   void print(bool toScreen, std::FILE* screen, const char* format, va_list arguments);
   void keep(bool progress, const char* format, va_list arguments);
-  void beforePrinting();
   void sourceMessage(const char* kind, const char* format, va_list arguments);
   void checkLog();
 
@@ -85,7 +84,6 @@ class Console {
   bool diskFullReported_ = false;
   std::vector<KeptText>* kept_ = nullptr;
   std::function<void()> beforePrint_;
-  bool inBeforePrint_ = false;
 };
 
 }  // namespace kav
