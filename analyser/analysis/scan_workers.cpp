@@ -1,6 +1,7 @@
 #include "analyser/analysis/scan_workers.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace kav {
 
@@ -23,10 +24,26 @@ void ScanWorkers::hand(Job job) {
   }
   if (another) {
     const unsigned worker = static_cast<unsigned>(threads_.size());
-    threads_.emplace_back([this, worker] { work(worker); });
-  } else {
-    wake_.notify_one();
+    try {
+      threads_.emplace_back([this, worker] { work(worker); });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit on threads): the workers there are take the job, or
+      // with none the caller runs it.
+      if (threads_.empty()) return runHere();
+    }
   }
+  wake_.notify_one();
+}
+
+void ScanWorkers::runHere() {
+  Job job;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job = std::move(jobs_.front());
+    jobs_.pop_front();
+  }
+  job(0);
 }
 
 void ScanWorkers::work(unsigned worker) {

@@ -31,6 +31,7 @@ class ScanWorkers {
 
  private:
   void work(unsigned worker);
+  void runHere();
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Where no thread can be started (a limit on the user's processes), the analyser scans on its
+# own thread and prints and writes what it does otherwise. Needs root, to run the analyser as
+# an unprivileged user whose limit applies; skipped (77) otherwise.
+#   tests/limits/no_threads.sh <kav> <folder of LISP sources>
+set -euo pipefail
+kav=$(realpath "$1")
+sources=$(realpath "$2")
+if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+  echo "skipped: needs root and setpriv to run as a limited user"
+  exit 77
+fi
+work=$(mktemp -d /tmp/kav-no-threads-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+mkdir "$work/run" "$work/limited" "$work/free"
+cp "$sources"/*.lsp "$work/run/"
+chmod -R a+rwX "$work/run"
+# Both runs in one folder, since the listing and the messages name it. exec: the shell itself
+# must not need a second process under the limit.
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c "cd $work/run && $1 exec $kav -u -C '*.lsp' </dev/null >console.txt 2>&1"; }
+status=0
+as_nobody "ulimit -u 1;" || status=$?
+if [ "$status" != 0 ]; then
+  echo "FAILED: the run with no thread to start ended with status $status"
+  cat "$work/run/console.txt"
+  exit 1
+fi
+mv "$work/run/console.txt" "$work/run/KAV.LST" "$work/limited/"
+as_nobody ""
+mv "$work/run/console.txt" "$work/run/KAV.LST" "$work/free/"
+# The listing's date and time are those of the run.
+mask() { sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/TIME/g; s/[0-9]{2}[-.\/][0-9]{2}[-.\/][0-9]{2,4}/DATE/g' "$1"; }
+for file in console.txt KAV.LST; do
+  if ! diff <(mask "$work/free/$file") <(mask "$work/limited/$file") >/dev/null; then
+    echo "FAILED: $file differs from that of a run that may start threads"
+    diff <(mask "$work/free/$file") <(mask "$work/limited/$file") | head -20
+    exit 1
+  fi
+done
+echo "a run with no thread to start printed and wrote what a run with threads does"
