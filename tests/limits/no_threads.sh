@@ -20,7 +20,8 @@ chmod -R a+rwX "$work/run"
 # must not need a second process under the limit.
 as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c "cd $work/run && $1 exec $kav -u -C '*.lsp' </dev/null >console.txt 2>&1"; }
 status=0
-as_nobody "ulimit -u 1;" || status=$?
+# A leak check needs a thread of its own to stop the program's: none under the limit.
+as_nobody "ulimit -u 1; export ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0;" || status=$?
 if [ "$status" != 0 ]; then
   echo "FAILED: the run with no thread to start ended with status $status"
   cat "$work/run/console.txt"
