@@ -4,16 +4,14 @@
 #include <future>
 
 #include "platform/dos_path.h"
-#include "platform/file_system.h"
 #include "platform/streams.h"
 
 namespace kav {
 
-SourceReader::SourceReader(const RunOptions& options, Console& console, platform::FileSystem& fileSystem,
-                           SourceRegistry& sources, SourcePosition& position, ItemTables& items, RunTimer& timer)
+SourceReader::SourceReader(const RunOptions& options, Console& console, SourceRegistry& sources,
+                           SourcePosition& position, ItemTables& items, RunTimer& timer)
     : options_(options),
       console_(console),
-      fileSystem_(fileSystem),
       sources_(sources),
       position_(position),
       items_(items),
@@ -151,7 +149,7 @@ void SourceReader::finishOldest() {
     console_.printKept(scan.kept, printed, scan.kept.size());
     for (const Recogniser::PendingCall& call : scan.deferred.calls)
       items_.addCallElement(*call.caller, *call.called, call.line);
-    if (scan.completed) noteSize(scan.record, scan.path);
+    if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());
   }
   position_ = before;
   inFlight_.pop_front();
@@ -162,7 +160,9 @@ void SourceReader::finishAll() {
 }
 
 void SourceReader::scan(ByteSource& source, SourceFileRecord& record, bool firstScan) {
-  if (scanIn(ScanPlace{position_, console_, text_, nullptr}, source, record, firstScan)) noteSize(record, position_.path);
+  // The size of the file as it was opened; a text of a test has none.
+  if (scanIn(ScanPlace{position_, console_, text_, nullptr}, source, record, firstScan) && !position_.path.empty())
+    record.size = static_cast<std::uint32_t>(source.expectedSize());
 }
 
 bool SourceReader::scanIn(ScanPlace place, ByteSource& source, SourceFileRecord& record, bool firstScan) {
@@ -186,12 +186,6 @@ bool SourceReader::scanIn(ScanPlace place, ByteSource& source, SourceFileRecord&
       place.console.WarningMessage("unexpected EOF - unbalanced parentheses");
   }
   return true;
-}
-
-void SourceReader::noteSize(SourceFileRecord& record, const std::string& path) {
-  if (path.empty()) return;
-  auto status = fileSystem_.status(path);
-  record.size = status ? static_cast<std::uint32_t>(status->size) : 0;
 }
 
 void SourceReader::scanText(std::string text, bool firstScan) {

@@ -16,14 +16,13 @@
 #include "analyser/core/run_options.h"
 #include "analyser/core/run_timer.h"
 #include "analyser/core/source_registry.h"
-#include "platform/file_system.h"
 
 namespace kav {
 
 class SourceReader {
  public:
-  SourceReader(const RunOptions& options, Console& console, platform::FileSystem& fileSystem,
-               SourceRegistry& sources, SourcePosition& position, ItemTables& items, RunTimer& timer);
+  SourceReader(const RunOptions& options, Console& console, SourceRegistry& sources, SourcePosition& position,
+               ItemTables& items, RunTimer& timer);
   ~SourceReader();
   SourceReader(const SourceReader&) = delete;
   SourceReader& operator=(const SourceReader&) = delete;
@@ -61,7 +60,6 @@ class SourceReader {
   void scan(ByteSource& source, SourceFileRecord& record, bool firstScan);
   // False when the scan stopped at a symbol too long for the token buffer.
   bool scanIn(ScanPlace place, ByteSource& source, SourceFileRecord& record, bool firstScan);
-  void noteSize(SourceFileRecord& record, const std::string& path);
   bool mayScanOnWorker(const SourceFileRecord& record) const;
   void startOnWorker(SourceFileRecord& record);
   void finishOldest();
@@ -71,7 +69,6 @@ class SourceReader {
 
   const RunOptions& options_;
   Console& console_;
-  platform::FileSystem& fileSystem_;
   SourceRegistry& sources_;
   SourcePosition& position_;
   ItemTables& items_;

@@ -30,7 +30,7 @@ Run::Run(platform::Keyboard& keyboard, platform::FileSystem& fileSystem)
       boxes(console, options.boxCharacters),
       sources(fileSystem),
       items(console, options),
-      reader(options, console, fileSystem, sources, position, items, timer) {}
+      reader(options, console, sources, position, items, timer) {}
 
 OutputSet RunOutputs::openFiles() {
   OutputSet set;

@@ -15,7 +15,7 @@ struct AnalysisRun : CoreRun {
   AnalysisRun(platform::Keyboard& keyboard, platform::FileSystem& fileSystem)
       : CoreRun(keyboard, fileSystem),
         items(console, options),
-        reader(options, console, fileSystem, sources, position, items, timer) {}
+        reader(options, console, sources, position, items, timer) {}
 
   // A line of a source file, registered on first use.
   SourceSite at(std::string_view path, std::uint32_t line) { return SourceSite{&sources.FindOrAddSourceFile(path), line}; }
