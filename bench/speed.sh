@@ -2,8 +2,8 @@
 # The analyser side by side with universal-ctags (which only finds definitions, in one pass) and
 # with cat, on the same files in one run: Maxima's LISP sources (maxima-src, read through a file
 # list), Guile's SCHEME library (guile-3.0-libs, -XSCHEME) and the generated corpus. Wall times
-# are medians of hyperfine runs after a warm-up, each run from clean files (the outputs of the
-# run before it removed and written back to the disk). Then the output phase in MB of report
+# are medians of hyperfine runs in rounds, each round after a warm-up, each run from clean files
+# (the outputs of the run before it removed and written back to the disk). Then the output phase in MB of report
 # text per second, the peak memory of every run against 4 times the source size plus 32 MB, and
 # the digests of KAV.LST (dates masked) against those stored in bench/digests.txt: a digest
 # that differs fails the bench.
@@ -18,7 +18,8 @@ kav="$build/kav"
 generated=${2:-}
 work=$(mktemp -d /tmp/kav-speed-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-runs=${KAV_BENCH_RUNS:-7}
+runs=${KAV_BENCH_RUNS:-3}
+rounds=${KAV_BENCH_ROUNDS:-5}
 allReports=(-u -c -Z -z -n -y -C)
 
 need=()
@@ -70,13 +71,22 @@ for corpus in "${corpora[@]}"; do
   run="$work/run-$corpus"
   mkdir -p "$run"
   read -ra extra <<<"${options[$corpus]}"
-  (cd "$run" && hyperfine -N --style none --warmup 1 --runs "$runs" --prepare "sh -c '$clean'" \
-    --export-csv "$work/$corpus.csv" \
-    -n ctags "ctags -L $list -f tags" \
-    -n cat "xargs -a $list cat" \
-    -n default "$kav ${extra[*]} @$list" \
-    -n all "$kav ${extra[*]} ${allReports[*]} @$list" </dev/null >/dev/null 2>&1)
-  median() { awk -F, -v name="$1" '$1 == name { printf "%.1f", $4 * 1000 }' "$work/$corpus.csv"; }
+  # In rounds, each of a few runs of every command, so that a machine whose speed drifts (a
+  # virtual machine beside others) slows all four alike; the median is over all rounds.
+  : >"$work/$corpus.times"
+  for round in $(seq 1 "$rounds"); do
+    (cd "$run" && hyperfine -N --style none --warmup 1 --runs "$runs" --prepare "sh -c '$clean'" \
+      --export-json "$work/$corpus.json" \
+      -n ctags "ctags -L $list -f tags" \
+      -n cat "xargs -a $list cat" \
+      -n default "$kav ${extra[*]} @$list" \
+      -n all "$kav ${extra[*]} ${allReports[*]} @$list" </dev/null >/dev/null 2>&1)
+    python3 -c 'import json, sys
+for result in json.load(open(sys.argv[1]))["results"]:
+    for time in result["times"]: print(result["command"], time)' "$work/$corpus.json" >>"$work/$corpus.times"
+  done
+  median() { awk -v name="$1" '$1 == name { print $2 * 1000 }' "$work/$corpus.times" | sort -n |
+    awk '{ t[NR] = $1 } END { printf "%.1f", (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
   ratio() { echo "$1 $2" | awk '{ printf "%.2f", $1 / $2 }'; }
   verdict() { echo "$1 $2" | awk '{ print ($1 <= $2) ? "met" : "NOT met" }'; }
   c=$(median ctags); k=$(median cat); d=$(median default); a=$(median all)
@@ -85,10 +95,10 @@ for corpus in "${corpora[@]}"; do
     "$d" "$(ratio "$d" "$c")" "$(ratio "$d" "$k")" "$(verdict "$(ratio "$d" "$c")" "${goalDefault[$corpus]}")" \
     "$a" "$(ratio "$a" "$c")" "$(ratio "$a" "$k")" "$(verdict "$(ratio "$a" "$c")" "${goalAll[$corpus]}")"
 done
-echo "(medians of $runs runs after a warm-up; ratios: the run's time over that of ctags and of cat; goals: at most 1.0 and 1.5 times ctags on real code, 2.0 and 3.0 on the generated corpus)"
+echo "(medians of $rounds rounds of $runs runs, each after a warm-up; ratios: the run's time over that of ctags and of cat; goals: at most 1.0 and 1.5 times ctags on real code, 2.0 and 3.0 on the generated corpus)"
 
 # The call tree and the hypertext renderings beside it, on the generated corpus.
-(cd "$work/run-generated" && hyperfine -N --style none --warmup 1 --runs "$runs" --prepare "sh -c '$clean'" \
+(cd "$work/run-generated" && hyperfine -N --style none --warmup 1 --runs "$((runs * rounds))" --prepare "sh -c '$clean'" \
   --export-csv "$work/hypertext.csv" \
   -n "with -HTML" "$kav -HTML @$work/generated.list" \
   -n "with -RTF" "$kav -RTF @$work/generated.list" \
