@@ -16,7 +16,9 @@ trap 'rm -rf "$corpus"' EXIT
 size=$(cat "$corpus"/src/*.lsp | wc -c)
 echo "corpus: $(ls "$corpus"/src | wc -l) files, $size bytes"
 
+# Each pass on one thread, then with the scan workers of this machine.
 for i in 1 2 3; do "$build/scan_bench" "$corpus/src"; done
+"$build/scan_bench" "$corpus/src" --workers=machine
 
 "$here/speed.sh" "$build" "$corpus/src"
 

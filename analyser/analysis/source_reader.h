@@ -38,6 +38,8 @@ class SourceReader {
   void scanSourceFile(std::string path);
   // Scans every registered file again, in registration order; every scan is done on return.
   void passTwo();
+  // Prints and records every scan still pending.
+  void finishScans() { finishAll(); }
   // The -E names, as functions of the user-defined place.
   void declareExternals(NameList& externalNames);
   // A -D definition name1=name2: name1 shares the definition of name2.
