@@ -118,6 +118,7 @@ void ItemTables::mergeDefinitions(ItemRecord& alias, ItemRecord& target) {
     kept.names.push_back(item);
   }
   std::erase_if(old.names, [&](ItemRecord* item) { return item != &target; });
+  settleCallersOf(old);
   for (const CallerLink& link : old.callers) addCallerLinkTo(kept, *link.caller);
   if (!moved.empty()) {
     // The old definition is released: nothing refers to it any more.
@@ -149,7 +150,41 @@ void ItemTables::addCallerLink(ItemRecord& called, ItemRecord& caller) { addCall
 void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller) {
   if (definition.lastCaller == &caller) return;
   definition.lastCaller = &caller;
+  if (definition.newCallers.empty()) unsettled_.push_back(&definition);
+  definition.newCallers.push_back(&caller);
+}
+
+void ItemTables::settleCallers() {
+  for (DefinitionRecord* definition : unsettled_) settleCallersOf(*definition);
+  unsettled_.clear();
+}
+
+void ItemTables::settleCallersOf(DefinitionRecord& definition) {
+  std::vector<ItemRecord*>& added = definition.newCallers;
+  if (added.empty()) return;
   std::vector<CallerLink>& links = definition.callers;
+  // Linked in turn into an empty list, callers of distinct names end up in name order, each
+  // once; callers that share a name depend on the order they came in, and are linked in turn.
+  bool namesDistinct = links.empty();
+  std::vector<ItemRecord*> sorted;
+  if (namesDistinct) {
+    sorted = added;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const ItemRecord* a, const ItemRecord* b) { return a->name < b->name; });
+    for (std::size_t i = 1; i < sorted.size() && namesDistinct; ++i)
+      namesDistinct = sorted[i] == sorted[i - 1] || sorted[i]->name != sorted[i - 1]->name;
+  }
+  if (namesDistinct) {
+    links.reserve(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+      if (i == 0 || sorted[i] != sorted[i - 1]) links.push_back(CallerLink{sorted[i], 0});
+  } else {
+    for (ItemRecord* caller : added) insertCallerLink(links, *caller);
+  }
+  added.clear();
+}
+
+void ItemTables::insertCallerLink(std::vector<CallerLink>& links, ItemRecord& caller) {
   auto position = std::lower_bound(links.begin(), links.end(), caller.name,
                                    [](const CallerLink& link, const std::string& name) { return link.caller->name < name; });
   const auto first = position;
@@ -179,6 +214,7 @@ void ItemTables::releaseTables() {
   bareIndex_.clear();
   bareNames_.clear();
   for (auto& chain : buckets_) chain.clear();
+  unsettled_.clear();
   items_.clear();
   definitions_.clear();
   multiplyDefinedItems_ = 0;

@@ -48,6 +48,7 @@ struct CallerLink {
 struct DefinitionRecord {
   std::vector<ElementRecord> callees;  // calls of the body, in the order met
   std::vector<CallerLink> callers;     // ascending by the calling item's name, each caller once
+  std::vector<ItemRecord*> newCallers; // linked since, in order: see ItemTables::settleCallers
   std::vector<ItemRecord*> names;      // the items that share this definition
   ItemRecord* lastCaller = nullptr;    // the caller linked last: bodies call the same function again
   SourceFileRecord* file = nullptr;
@@ -114,6 +115,11 @@ class ItemTables {
   // A call of the called item met at a line of the caller's body.
   ElementRecord& addCallElement(ItemRecord& caller, ItemRecord& called, std::uint32_t line);
   void addCallerLink(ItemRecord& called, ItemRecord& caller);
+  // Puts the callers linked since the last time into each definition's list of callers, as
+  // linking each in turn into the list would have: a pass links hundreds of thousands of
+  // callers, and ordering each list once costs a fraction of keeping it in order. Whatever reads
+  // the callers settles them first.
+  void settleCallers();
   void releaseTables();
 
   // -XMODERN LISP: a name without its package prefix calls the first item defined with that
@@ -137,12 +143,15 @@ class ItemTables {
  private:
   ItemRecord* findIndexedCalledItem(std::string_view name, std::uint64_t hash) const;
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
+  static void settleCallersOf(DefinitionRecord& definition);
+  static void insertCallerLink(std::vector<CallerLink>& links, ItemRecord& caller);
   ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition);
 
   Console& console_;
   const RunOptions& options_;
   std::deque<ItemRecord> items_;
   std::deque<DefinitionRecord> definitions_;
+  std::vector<DefinitionRecord*> unsettled_;  // definitions with new callers
   std::array<std::vector<ItemRecord*>, kBucketCount> buckets_;
   // The first item of each name, which is what a walk of its bucket chain finds first.
   NameIndex<ItemRecord> firstByName_;

@@ -35,6 +35,8 @@ void flushAll(ReportContext& context) {
 }  // namespace
 
 void buildItemArray(ReportState& state) {
+  // The first step of every report run: from here on the reports read the callers.
+  state.context.items.settleCallers();
   state.items.clear();
   state.items.reserve(state.context.items.itemCount());
   for (const auto& chain : state.context.items.buckets())

@@ -135,6 +135,7 @@ TEST_F(Linking, AliasWithoutCallsIsMergedIntoTheTarget) {
   EXPECT_EQ(a.definition, b.definition);
   EXPECT_EQ(b.definition->referenceCount(), 2u);
   EXPECT_TRUE(b.definition->has(kExternalStatus | kCalledStatus));
+  items().settleCallers();
   ASSERT_EQ(b.definition->callers.size(), 1u);  // the caller links move along
   EXPECT_EQ(b.definition->callers[0].caller, &caller);
   EXPECT_TRUE(old->names.empty());
@@ -158,6 +159,7 @@ TEST(CallElements, EveryCallIsAnElementButEachCallerOneLink) {
   ASSERT_EQ(f.definition->callees.size(), 2u);
   EXPECT_EQ(f.definition->callees[0].line, 4u);
   EXPECT_EQ(f.definition->callees[1].line, 9u);
+  items.settleCallers();
   EXPECT_EQ(g.definition->callers.size(), 1u);
   EXPECT_TRUE(g.definition->has(kCalledStatus));
   EXPECT_FALSE(g.has(kCalledStatus));  // the item takes its definition's status in the report run
@@ -169,26 +171,36 @@ TEST(CallerLinks, AscendingByteOrderOfCallerNames) {
   ItemRecord& called = items.declareItem("called", kDefinedStatus, test.run.userDefined());
   std::vector<std::string> order = {"a", "B", "_x", "ab", "A", "b"};
   for (const std::string& name : order) items.addCallElement(items.declareItem(name, kDefinedStatus, test.run.userDefined()), called, 1);
+  items.addCallElement(*items.findItem("B"), called, 2);  // linked already
+  items.settleCallers();
   std::vector<std::string> names;
   for (const CallerLink& link : called.definition->callers) names.push_back(link.caller->name);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "_x", "a", "ab", "b"}));
 }
 
+// Links are put in order when they are settled, as linking each in turn would have: settled
+// once, after every call or in between, the order is the same.
 TEST(CallerLinks, EqualNamesGoAfterExceptAtTheHead) {
-  AnalysisRig test;
-  ItemTables& items = test.run.items;
-  ItemRecord& called = items.declareItem("called", kDefinedStatus, test.run.userDefined());
-  ItemRecord& a1 = items.declareItem("a", kDefinedStatus, test.run.userDefined());
-  ItemRecord& a2 = items.declareItem("a", kDefinedStatus | kNewEntryFlag, test.run.userDefined());
-  ItemRecord& c1 = items.declareItem("c", kDefinedStatus, test.run.userDefined());
-  ItemRecord& c2 = items.declareItem("c", kDefinedStatus | kNewEntryFlag, test.run.userDefined());
-  items.addCallElement(a1, called, 0);
-  items.addCallElement(c1, called, 0);
-  items.addCallElement(a2, called, 0);  // equal to the head: becomes the head
-  items.addCallElement(c2, called, 0);  // equal to a later link: goes after it
-  std::vector<ItemRecord*> callers;
-  for (const CallerLink& link : called.definition->callers) callers.push_back(link.caller);
-  EXPECT_EQ(callers, (std::vector<ItemRecord*>{&a2, &a1, &c1, &c2}));
+  for (std::size_t settleEvery : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(settleEvery);
+    AnalysisRig test;
+    ItemTables& items = test.run.items;
+    ItemRecord& called = items.declareItem("called", kDefinedStatus, test.run.userDefined());
+    ItemRecord& a1 = items.declareItem("a", kDefinedStatus, test.run.userDefined());
+    ItemRecord& a2 = items.declareItem("a", kDefinedStatus | kNewEntryFlag, test.run.userDefined());
+    ItemRecord& c1 = items.declareItem("c", kDefinedStatus, test.run.userDefined());
+    ItemRecord& c2 = items.declareItem("c", kDefinedStatus | kNewEntryFlag, test.run.userDefined());
+    // a2 is equal to the head and becomes the head; c2 is equal to a later link and goes after it.
+    const std::vector<ItemRecord*> order{&a1, &c1, &a1, &a2, &c2, &c1};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      items.addCallElement(*order[i], called, 0);
+      if (settleEvery != 0 && (i + 1) % settleEvery == 0) items.settleCallers();
+    }
+    items.settleCallers();
+    std::vector<ItemRecord*> callers;
+    for (const CallerLink& link : called.definition->callers) callers.push_back(link.caller);
+    EXPECT_EQ(callers, (std::vector<ItemRecord*>{&a2, &a1, &c1, &c2}));
+  }
 }
 
 TEST(Redefinitions, SitesCountsAndWarning) {

@@ -203,6 +203,7 @@ TEST_F(Database, ReadingRebuildsTheTables) {
   std::vector<std::pair<std::string, std::uint32_t>> calls;
   for (const ElementRecord& element : f->definition->callees) calls.emplace_back(element.called->name, element.line);
   EXPECT_EQ(calls, (std::vector<std::pair<std::string, std::uint32_t>>{{"g", 2}, {"g", 3}, {"h", 4}, {"car", 5}}));
+  test.run.items.settleCallers();
   ASSERT_EQ(g->definition->callers.size(), 1u);
   EXPECT_EQ(g->definition->callers[0].caller, f);
   // The linked name shares the definition; the redefinition keeps its site and counts.
