@@ -181,7 +181,7 @@ void ItemTables::settleCallersOf(DefinitionRecord& definition) {
   } else {
     for (ItemRecord* caller : added) insertCallerLink(links, *caller);
   }
-  added.clear();
+  std::vector<ItemRecord*>().swap(added);
 }
 
 void ItemTables::insertCallerLink(std::vector<CallerLink>& links, ItemRecord& caller) {
