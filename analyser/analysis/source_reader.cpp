@@ -67,9 +67,9 @@ void SourceReader::scanAlone(SourceFileRecord& record) {
   if (!record.has(kReadMark) || !record.has(kPass2ReadMark)) {
     platform::InputFile file;
     if (!file.open(fullPath, platform::StreamMode::Bytes, 1)) {
-      console_.ScreenPrint("error opening %s: %s", fullPath.c_str(), file.errorText().c_str());
+      printOpenFailure(fullPath, file);
     } else {
-      console_.ProgressPrint("processing %s\n", fullPath.c_str());
+      printProcessing(fullPath);
       position_.path = fullPath;
       FileByteSource source(file);
       scan(source, record, !record.has(kReadMark));
@@ -77,6 +77,12 @@ void SourceReader::scanAlone(SourceFileRecord& record) {
   }
   position_ = SourcePosition{};
 }
+
+void SourceReader::printOpenFailure(const std::string& path, const platform::InputFile& file) {
+  console_.ScreenPrint("error opening %s: %s", path.c_str(), file.errorText().c_str());
+}
+
+void SourceReader::printProcessing(const std::string& path) { console_.ProgressPrint("processing %s\n", path.c_str()); }
 
 // A first scan reads no item and a body scan changes none, and each writes only the figures of
 // its own file and of the definitions that lie in it; so first scans run at once, and so do
@@ -131,9 +137,9 @@ void SourceReader::finishOldest() {
     ~Clear() { flag = false; }
   } clear{finishing_};
   if (!scan.opened) {
-    console_.ScreenPrint("error opening %s: %s", scan.path.c_str(), scan.file.errorText().c_str());
+    printOpenFailure(scan.path, scan.file);
   } else {
-    console_.ProgressPrint("processing %s\n", scan.path.c_str());
+    printProcessing(scan.path);
     scan.finished.wait();
     if (scan.failure) std::rethrow_exception(scan.failure);
     position_ = SourcePosition{&scan.record, scan.path, 1};

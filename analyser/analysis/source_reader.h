@@ -16,6 +16,7 @@
 #include "analyser/core/run_options.h"
 #include "analyser/core/run_timer.h"
 #include "analyser/core/source_registry.h"
+#include "platform/streams.h"
 
 namespace kav {
 
@@ -59,6 +60,8 @@ class SourceReader {
   struct WorkerScan;
 
   void scanAlone(SourceFileRecord& record);
+  void printOpenFailure(const std::string& path, const platform::InputFile& file);
+  void printProcessing(const std::string& path);
   void scan(ByteSource& source, SourceFileRecord& record, bool firstScan);
   // False when the scan stopped at a symbol too long for the token buffer.
   bool scanIn(ScanPlace place, ByteSource& source, SourceFileRecord& record, bool firstScan);
