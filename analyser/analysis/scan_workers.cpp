@@ -1,5 +1,7 @@
 #include "analyser/analysis/scan_workers.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -63,9 +65,13 @@ void ScanWorkers::work(unsigned worker) {
 }
 
 unsigned ScanWorkers::forThisMachine() {
+  // The cores this process may run on (taskset, a container's set), else those of the machine.
+  cpu_set_t allowed;
+  const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                             ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                             : std::thread::hardware_concurrency();
   // Beyond eight the run's own thread, which prints and records every file's results in
   // turn, is what the pass waits for.
-  const unsigned cores = std::thread::hardware_concurrency();
   return cores < 2 ? 0 : std::min(cores, 8u);
 }
 
