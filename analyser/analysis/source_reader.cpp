@@ -8,6 +8,7 @@
 
 namespace kav {
 
+
 SourceReader::SourceReader(const RunOptions& options, Console& console, SourceRegistry& sources,
                            SourcePosition& position, ItemTables& items, RunTimer& timer)
     : options_(options),
@@ -37,6 +38,10 @@ struct SourceReader::WorkerScan {
   const bool firstScan;
   platform::InputFile file;
   bool opened = false;
+  // The scan printed too much to keep: it is done again in its turn. A body scan counts the
+  // file's functions as it goes; the count goes back to what it was.
+  bool again = false;
+  const std::uint16_t functionsBefore = record.functionCount;
   std::vector<Console::KeptText> kept;
   Recogniser::Deferred deferred{kept, {}, {}};
   bool completed = false;
@@ -114,10 +119,12 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
     try {
       SourcePosition position{&scan.record, scan.path, 1};
       Console console(console_.keyboard(), position);
-      console.keepOutputIn(&scan.kept);
+      console.keepOutputIn(&scan.kept, keptBytes_);
       FileByteSource source(scan.file);
       scan.completed =
           scanIn(ScanPlace{position, console, workerTexts_[worker], &scan.deferred}, source, scan.record, scan.firstScan);
+    } catch (const Console::KeptTooMuch&) {
+      scan.again = true;
     } catch (...) {
       scan.failure = std::current_exception();
     }
@@ -138,10 +145,13 @@ void SourceReader::finishOldest() {
   } clear{finishing_};
   if (!scan.opened) {
     printOpenFailure(scan.path, scan.file);
+  } else if (scan.finished.wait(), scan.failure) {
+    std::rethrow_exception(scan.failure);
+  } else if (scan.again) {
+    scan.record.functionCount = scan.functionsBefore;
+    scanAlone(scan.record);
   } else {
     printProcessing(scan.path);
-    scan.finished.wait();
-    if (scan.failure) std::rethrow_exception(scan.failure);
     position_ = SourcePosition{&scan.record, scan.path, 1};
     const Dialect dialect = Dialect::from(options_);
     std::size_t printed = 0;
@@ -181,9 +191,8 @@ bool SourceReader::scanIn(ScanPlace place, ByteSource& source, SourceFileRecord&
     // A symbol too long for the token buffer: the file keeps its former figures and marks.
     return false;
   }
-  record.lines = scanner.line();
-  record.commentBytes = scanner.commentBytes();
-  record.marks |= record.has(kReadMark) ? kPass2ReadMark : kReadMark;
+  // The warning before the figures: a scan that stops at what it prints leaves the file's
+  // figures and marks as they were.
   if (scanner.depth() > 0 && options_.warnClass1()) {
     if (dialect.modern)
       place.console.WarningMessage("unexpected EOF - unbalanced parentheses (list opened at line %u)",
@@ -191,6 +200,9 @@ bool SourceReader::scanIn(ScanPlace place, ByteSource& source, SourceFileRecord&
     else
       place.console.WarningMessage("unexpected EOF - unbalanced parentheses");
   }
+  record.lines = scanner.line();
+  record.commentBytes = scanner.commentBytes();
+  record.marks |= record.has(kReadMark) ? kPass2ReadMark : kReadMark;
   return true;
 }
 

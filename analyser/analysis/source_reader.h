@@ -28,10 +28,18 @@ class SourceReader {
   SourceReader(const SourceReader&) = delete;
   SourceReader& operator=(const SourceReader&) = delete;
 
+  // What a scan on a worker may print before it is done again in its turn instead: far more
+  // than the warnings of any source, far less than those of a binary file.
+  static constexpr std::size_t kKeptBytes = 256 * 1024;
+
   // Files are scanned on this many worker threads besides the run's own (0: on the run's
-  // thread only); what the run prints and records is the same either way. The machine's
-  // cores decide it, unless this is called before the first scan.
-  void scanOnWorkers(unsigned workers) { workerCount_ = workers; }
+  // thread only), each keeping what it prints up to a number of bytes; what the run prints
+  // and records is the same either way. The machine's cores decide it, unless this is called
+  // before the first scan.
+  void scanOnWorkers(unsigned workers, std::size_t keptBytes = kKeptBytes) {
+    workerCount_ = workers;
+    keptBytes_ = keptBytes;
+  }
 
   // One scan of one file: definitions when the file was not read yet, else bodies. The scan
   // may still be running on a worker when this returns: its turn to print comes before
@@ -84,6 +92,7 @@ class SourceReader {
   SourceText text_;
   std::vector<SourceText> workerTexts_;
   unsigned workerCount_;
+  std::size_t keptBytes_ = kKeptBytes;
   // The scans handed to workers and not yet finished, oldest first. The workers are declared
   // after them, so they are joined before the scans their jobs refer to are freed.
   std::deque<std::unique_ptr<WorkerScan>> inFlight_;

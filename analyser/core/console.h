@@ -59,7 +59,14 @@ class Console {
     bool progress;  // ProgressPrint, else ScreenPrint
     std::string text;
   };
-  void keepOutputIn(std::vector<KeptText>* kept) { kept_ = kept; }
+  // Keeps what is printed, up to a number of bytes: beyond it KeptTooMuch is thrown, and the
+  // scan is done again when its turn comes, printing as it goes (a binary file may give a
+  // warning for every byte).
+  struct KeptTooMuch {};
+  void keepOutputIn(std::vector<KeptText>* kept, std::size_t limit) {
+    kept_ = kept;
+    keptRoom_ = limit;
+  }
   // Prints the kept texts from one number up to another.
   void printKept(const std::vector<KeptText>& kept, std::size_t from, std::size_t to);
   // Runs before anything is printed: scans in progress on other threads print what comes
@@ -83,6 +90,7 @@ class Console {
   bool diskFullGuard_ = false;
   bool diskFullReported_ = false;
   std::vector<KeptText>* kept_ = nullptr;
+  std::size_t keptRoom_ = 0;
   std::function<void()> beforePrint_;
 };
 

@@ -25,13 +25,14 @@ class ScansOnWorkers : public testing::TempFolder {
   };
 
   // Pass 1 over the files in the order given, then pass 2, with the log taking every line.
-  Outcome analyse(const std::vector<std::string>& files, unsigned workers, bool modern = false, bool lambda = false) {
+  Outcome analyse(const std::vector<std::string>& files, unsigned workers, bool modern = false, bool lambda = false,
+                  std::size_t keptBytes = SourceReader::kKeptBytes) {
     Outcome outcome;
     {
       AnalysisRig test;
       test.run.options.XMODERN = modern;
       test.run.options.XLAMBDA = lambda;
-      test.run.reader.scanOnWorkers(workers);
+      test.run.reader.scanOnWorkers(workers, keptBytes);
       EXPECT_TRUE(test.run.console.OpenLog(false, false));
       for (const std::string& file : files) test.run.reader.scanSourceFile(dos(file));
       test.run.console.ScreenPrint("-- pass 2\n");
@@ -78,6 +79,10 @@ class ScansOnWorkers : public testing::TempFolder {
     writeBytes("ONE.LSP", "(defun a (x) (b x))\n(defun b (y) (c y) (a y)) ; note\n(defun dup () 1)\n");
     writeBytes("TWO.LSP", "(defun c (z) (a z)) \xff\n(defun dup () 2)\n(defun b () 3)\n\xff(defun e () (dup))\n((\n");
     writeBytes("LONG.LSP", "(defun long () (a))\n(defun " + std::string(3000, 'x') + " ())\n(defun after () (a))\n");
+    // A warning for every byte: more than a worker keeps, so the scan is done again in its turn.
+    writeBytes("BINARY.LSP", "(defun binary () (a))\n" + std::string(6000, '\xff') + "\n(defun after-binary () (b))\n");
+    // Unbalanced: the body scan of pass 2 warns too.
+    writeBytes("OPEN.LSP", "(defun open-ended () (a)\n(b)\n");
     writeBytes("FOUR.LSP", "(defmacro m (x) `(a ,x))\n(defun f () (m 1) (c 2) (lambda (q) (e q)))\n\"open\n");
     for (int i = 1; i <= 30; ++i) {
       std::ostringstream text;
@@ -89,7 +94,7 @@ class ScansOnWorkers : public testing::TempFolder {
   // Files named twice, a file that does not exist, a scan stopped by a long symbol, and more
   // files than the workers hold at once.
   std::vector<std::string> files() {
-    std::vector<std::string> names{"ONE.LSP", "TWO.LSP", "MISSING.LSP", "LONG.LSP", "ONE.LSP", "FOUR.LSP"};
+    std::vector<std::string> names{"ONE.LSP", "TWO.LSP", "MISSING.LSP", "LONG.LSP", "ONE.LSP", "BINARY.LSP", "OPEN.LSP", "FOUR.LSP"};
     for (int i = 1; i <= 30; ++i) names.push_back(generated(i));
     names.push_back("TWO.LSP");
     names.push_back("G7.LSP");
@@ -111,6 +116,10 @@ TEST_F(ScansOnWorkers, PrintAndRecordWhatOneThreadDoes) {
       EXPECT_EQ(alone.log, shared.log) << workers << " workers";
       EXPECT_EQ(alone.tables, shared.tables) << workers << " workers";
     }
+    // With no room to keep a text, every scan that prints is done again in its turn.
+    const Outcome again = analyse(files(), 3, mode.modern, mode.lambda, 0);
+    EXPECT_EQ(alone.log, again.log);
+    EXPECT_EQ(alone.tables, again.tables);
   }
 }
 

@@ -38,6 +38,30 @@ TEST(Console, LongMessagesAreCutAtTheBuffer) {
   EXPECT_EQ(out, "error option " + std::string(999, 'x') + "\n");
 }
 
+// A console that keeps its output keeps each text with its stream, prints nothing itself, and
+// stops keeping beyond its room; printed later, the texts come out as they would have.
+TEST(Console, KeptTextsComeOutInTheirOrderAndTheirRoomIsKept) {
+  CoreRig test;
+  SourceFileRecord& file = test.run.sources.FindOrAddSourceFile("main.lsp");
+  SourcePosition position{&file, "C:/WORK/MAIN.LSP", 7};
+  Console keeping(test.run.keyboard, position);
+  std::vector<Console::KeptText> kept;
+  keeping.keepOutputIn(&kept, 100);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  keeping.ProgressPrint("processing %s\n", "x");
+  keeping.WarningMessage("w%d", 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_THROW(keeping.ScreenPrint("%s", std::string(100, 'x').c_str()), Console::KeptTooMuch);
+
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  test.run.console.printKept(kept, 0, kept.size());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "C:/WORK/MAIN.LSP(7): warning: w1\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "processing x\n");
+}
+
 TEST(Console, WriteErrorOnAReportFileIsTheDiskFullStop) {
   CoreRig test;
   platform::OutputFile full;
