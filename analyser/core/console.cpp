@@ -44,8 +44,10 @@ void Console::keep(bool progress, const char* format, va_list arguments) {
   const int length = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
   if (length <= 0) return;
-  if (static_cast<std::size_t>(length) > keptRoom_) throw KeptTooMuch{};
-  keptRoom_ -= static_cast<std::size_t>(length);
+  // The room counts what each kept text costs besides its bytes.
+  const std::size_t cost = static_cast<std::size_t>(length) + sizeof(KeptText);
+  if (cost > keptRoom_) throw KeptTooMuch{};
+  keptRoom_ -= cost;
   std::string text(static_cast<std::size_t>(length), '\0');
   std::vsnprintf(text.data(), text.size() + 1, format, arguments);
   kept_->push_back(KeptText{progress, std::move(text)});

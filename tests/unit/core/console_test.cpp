@@ -46,14 +46,14 @@ TEST(Console, KeptTextsComeOutInTheirOrderAndTheirRoomIsKept) {
   SourcePosition position{&file, "C:/WORK/MAIN.LSP", 7};
   Console keeping(test.run.keyboard, position);
   std::vector<Console::KeptText> kept;
-  keeping.keepOutputIn(&kept, 100);
+  keeping.keepOutputIn(&kept, 400);
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   keeping.ProgressPrint("processing %s\n", "x");
   keeping.WarningMessage("w%d", 1);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_THROW(keeping.ScreenPrint("%s", std::string(100, 'x').c_str()), Console::KeptTooMuch);
+  EXPECT_THROW(keeping.ScreenPrint("%s", std::string(400, 'x').c_str()), Console::KeptTooMuch);
 
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
