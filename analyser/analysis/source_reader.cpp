@@ -8,7 +8,6 @@
 
 namespace kav {
 
-
 SourceReader::SourceReader(const RunOptions& options, Console& console, SourceRegistry& sources,
                            SourcePosition& position, ItemTables& items, RunTimer& timer)
     : options_(options),
@@ -145,30 +144,42 @@ void SourceReader::finishOldest() {
   } clear{finishing_};
   if (!scan.opened) {
     printOpenFailure(scan.path, scan.file);
-  } else if (scan.finished.wait(), scan.failure) {
-    std::rethrow_exception(scan.failure);
-  } else if (scan.again) {
-    scan.record.functionCount = scan.functionsBefore;
-    scanAlone(scan.record);
   } else {
-    printProcessing(scan.path);
-    position_ = SourcePosition{&scan.record, scan.path, 1};
-    const Dialect dialect = Dialect::from(options_);
-    std::size_t printed = 0;
-    for (const Recogniser::PendingDefinition& definition : scan.deferred.definitions) {
-      console_.printKept(scan.kept, printed, definition.keptBefore);
-      printed = definition.keptBefore;
-      position_.line = definition.line;
-      Recogniser::declareDefinition(items_, dialect, definition.name, definition.status,
-                                    SourceSite{&scan.record, definition.line});
+    scan.finished.wait();
+    if (scan.again) {
+      scan.record.functionCount = scan.functionsBefore;
+      scanAlone(scan.record);
+    } else {
+      printProcessing(scan.path);
+      if (scan.failure) {
+        // Out of memory, say: what the scan printed before it comes first, as on this thread.
+        console_.printKept(scan.kept, 0, scan.kept.size());
+        std::rethrow_exception(scan.failure);
+      }
+      printFindings(scan);
     }
-    console_.printKept(scan.kept, printed, scan.kept.size());
-    for (const Recogniser::PendingCall& call : scan.deferred.calls)
-      items_.addCallElement(*call.caller, *call.called, call.line);
-    if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());
   }
   position_ = before;
   inFlight_.pop_front();
+}
+
+// The lines a scan on a worker kept, with its definitions declared in their places among them,
+// and its calls recorded.
+void SourceReader::printFindings(WorkerScan& scan) {
+  position_ = SourcePosition{&scan.record, scan.path, 1};
+  const Dialect dialect = Dialect::from(options_);
+  std::size_t printed = 0;
+  for (const Recogniser::PendingDefinition& definition : scan.deferred.definitions) {
+    console_.printKept(scan.kept, printed, definition.keptBefore);
+    printed = definition.keptBefore;
+    position_.line = definition.line;
+    Recogniser::declareDefinition(items_, dialect, definition.name, definition.status,
+                                  SourceSite{&scan.record, definition.line});
+  }
+  console_.printKept(scan.kept, printed, scan.kept.size());
+  for (const Recogniser::PendingCall& call : scan.deferred.calls)
+    items_.addCallElement(*call.caller, *call.called, call.line);
+  if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());
 }
 
 void SourceReader::finishAll() {

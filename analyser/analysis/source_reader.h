@@ -76,6 +76,7 @@ class SourceReader {
   bool mayScanOnWorker(const SourceFileRecord& record) const;
   void startOnWorker(SourceFileRecord& record);
   void finishOldest();
+  void printFindings(WorkerScan& scan);
   void finishAll();
   // Where the names of -D and -E lie: the user-defined place, line 0.
   SourceSite userDefinedSite();

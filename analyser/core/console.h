@@ -60,7 +60,7 @@ class Console {
     std::string text;
   };
   // Keeps what is printed, up to a number of bytes: beyond it KeptTooMuch is thrown, and the
-  // scan is done again when its turn comes, printing as it goes (a binary file may give a
+  // caller does the work again where it may print as it goes (a binary file may give a
   // warning for every byte).
   struct KeptTooMuch {};
   void keepOutputIn(std::vector<KeptText>* kept, std::size_t limit) {
