@@ -50,49 +50,39 @@ void HtmlPages::writeFramePage(platform::OutputFile* file) {
 }
 
 void HtmlPages::writeButtonBarPage(platform::OutputFile* file) {
-  const char* callTree = kHtmlReportPages[kCallTreePage];
-  const char* crossReference = kHtmlReportPages[kCrossReferencePage];
-  const char* names = kHtmlReportPages[kNamesPage];
-  const char* files = kHtmlReportPages[kFilesPage];
+  struct Button {
+    const char* name;
+    const char* value;
+    HtmlPage page;  // loaded as parent.source 1, 2, 3, 4 in this order
+  };
+  static constexpr Button kButtons[] = {
+      {"CALL", "Calltree", kCallTreePage},
+      {"XREF", "Cross Reference", kCrossReferencePage},
+      {"NAME", "Name Index", kNamesPage},
+      {"FILE", "File Index", kFilesPage},
+  };
+  // With the index frame shown (state 1) the buttons load a report into its right-hand frame,
+  // with it hidden (state 2) into the whole upper frame.
+  auto writeButtons = [&](const char* target) {
+    int source = 0;
+    for (const Button& button : kButtons) {
+      console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"%s\" VALUE=\"%s\"')\n", button.name,
+                           button.value);
+      console_.ReportPrint(file, "  document.write(' onClick=\"parent.source=%d; %s.location=\\'%s\\'\">')\n", ++source,
+                           target, kHtmlReportPages[button.page]);
+    }
+  };
   console_.ReportPrint(file, "<HTML>\n<HEAD>\n<TITLE>%s</TITLE>\n</HEAD>\n", platform::kAnalyserTitle);
   console_.ReportPrint(file, "<FORM>\n<CENTER>\n<SCRIPT LANGUAGE=\"JavaScript\">\n");
 
-  // With the index frame shown, the buttons load a report into its right-hand frame.
   console_.ReportPrint(file, "if (parent.state == 1)\n{\n");
-  console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"CALL\" VALUE=\"Calltree\"')\n");
-  console_.ReportPrint(
-      file, "  document.write(' onClick=\"parent.source=1; parent.frames[0].frames[1].location=\\'%s\\'\">')\n",
-      callTree);
-  console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"XREF\" VALUE=\"Cross Reference\"')\n");
-  console_.ReportPrint(
-      file, "  document.write(' onClick=\"parent.source=2; parent.frames[0].frames[1].location=\\'%s\\'\">')\n",
-      crossReference);
-  console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"NAME\" VALUE=\"Name Index\"')\n");
-  console_.ReportPrint(
-      file, "  document.write(' onClick=\"parent.source=3; parent.frames[0].frames[1].location=\\'%s\\'\">')\n",
-      names);
-  console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"FILE\" VALUE=\"File Index\"')\n");
-  console_.ReportPrint(
-      file, "  document.write(' onClick=\"parent.source=4; parent.frames[0].frames[1].location=\\'%s\\'\">')\n",
-      files);
+  writeButtons("parent.frames[0].frames[1]");
   console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"HIDE\" VALUE=\"Hide Index Frame\"')\n");
   console_.ReportPrint(file,
                        "  document.write(' onClick=\"parent.state=2; parent.frames[0].location=parent.frames[0].frames[1].location; history.go(0)\">')\n");
 
-  // With the index frame hidden, they load a report into the whole upper frame.
   console_.ReportPrint(file, "}\nelse if (parent.state == 2)\n{\n");
-  console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"CALL\" VALUE=\"Calltree\"')\n");
-  console_.ReportPrint(file, "  document.write(' onClick=\"parent.source=1; parent.frames[0].location=\\'%s\\'\">')\n",
-                       callTree);
-  console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"XREF\" VALUE=\"Cross Reference\"')\n");
-  console_.ReportPrint(file, "  document.write(' onClick=\"parent.source=2; parent.frames[0].location=\\'%s\\'\">')\n",
-                       crossReference);
-  console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"NAME\" VALUE=\"Name Index\"')\n");
-  console_.ReportPrint(file, "  document.write(' onClick=\"parent.source=3; parent.frames[0].location=\\'%s\\'\">')\n",
-                       names);
-  console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"FILE\" VALUE=\"File Index\"')\n");
-  console_.ReportPrint(file, "  document.write(' onClick=\"parent.source=4; parent.frames[0].location=\\'%s\\'\">')\n",
-                       files);
+  writeButtons("parent.frames[0]");
   console_.ReportPrint(file, "  document.write('<INPUT TYPE=\"BUTTON\" NAME=\"SHOW\" VALUE=\"Show Index Frame\"')\n");
   console_.ReportPrint(file,
                        "  document.write(' onClick=\"parent.state=1; parent.frames[0].location=\\'%sCONT.HTM\\'; history.go(0)\">')\n",
