@@ -23,7 +23,6 @@ class ScanWorkers {
   ScanWorkers(const ScanWorkers&) = delete;
   ScanWorkers& operator=(const ScanWorkers&) = delete;
 
-  unsigned count() const { return count_; }
   void hand(Job job);
 
   // How many workers a pass should use on this machine: 0 where one core is all there is.

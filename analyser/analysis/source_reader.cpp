@@ -35,8 +35,7 @@ struct SourceReader::WorkerScan {
   SourceFileRecord& record;
   const std::string path;
   const bool firstScan;
-  platform::InputFile file;
-  bool opened = false;
+  platform::InputFile file;  // not open when opening failed
   // The scan printed too much to keep: it is done again in its turn. A body scan counts the
   // file's functions as it goes; the count goes back to what it was.
   bool again = false;
@@ -112,8 +111,7 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
     workers_ = std::make_unique<ScanWorkers>(workerCount_);
   }
   WorkerScan& scan = *inFlight_.emplace_back(std::make_unique<WorkerScan>(record));
-  scan.opened = scan.file.open(scan.path, platform::StreamMode::Bytes, 1);
-  if (!scan.opened) return;
+  if (!scan.file.open(scan.path, platform::StreamMode::Bytes, 1)) return;
   workers_->hand([this, &scan](unsigned worker) {
     try {
       SourcePosition position{&scan.record, scan.path, 1};
@@ -142,7 +140,7 @@ void SourceReader::finishOldest() {
     bool& flag;
     ~Clear() { flag = false; }
   } clear{finishing_};
-  if (!scan.opened) {
+  if (!scan.file.isOpen()) {
     printOpenFailure(scan.path, scan.file);
   } else {
     scan.finished.wait();
