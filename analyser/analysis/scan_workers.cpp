@@ -3,26 +3,60 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 namespace kav {
+
+namespace {
+
+// Longer than the gap between two jobs of a pass, far shorter than anything a person notices.
+constexpr auto kWorkerSpin = std::chrono::microseconds(300);
+constexpr auto kWaiterSpin = std::chrono::milliseconds(2);
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Spins until the test holds or the time is up; the clock is read every few rounds only.
+template <typename Test>
+bool spinUntil(Test test, std::chrono::steady_clock::duration limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (test()) return true;
+      pause();
+    }
+    if (std::chrono::steady_clock::now() >= end) return false;
+  }
+}
+
+}  // namespace
 
 ScanWorkers::~ScanWorkers() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     jobs_.clear();
+    queued_ = 0;
   }
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
 void ScanWorkers::hand(Job job) {
-  bool another;
+  bool another, wakeOne;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
-    another = jobs_.size() > idle_ && threads_.size() < count_;
+    queued_.store(jobs_.size(), std::memory_order_release);
+    // A spinning worker stops spinning before it takes the lock, so one counted here will
+    // find the job, in its spin or under the lock.
+    const unsigned spinning = spinning_.load();
+    another = jobs_.size() > sleeping_ + spinning && threads_.size() < count_;
+    wakeOne = sleeping_ > 0 && spinning == 0;
   }
   if (another) {
     const unsigned worker = static_cast<unsigned>(threads_.size());
@@ -35,7 +69,7 @@ void ScanWorkers::hand(Job job) {
       if (threads_.empty()) return runHere();
     }
   }
-  wake_.notify_one();
+  if (wakeOne) wake_.notify_one();
 }
 
 void ScanWorkers::runHere() {
@@ -44,24 +78,42 @@ void ScanWorkers::runHere() {
     std::lock_guard<std::mutex> lock(mutex_);
     job = std::move(jobs_.front());
     jobs_.pop_front();
+    queued_.store(jobs_.size(), std::memory_order_release);
   }
   job(0);
 }
 
 void ScanWorkers::work(unsigned worker) {
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ++idle_;
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      --idle_;
-      if (stopping_) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    job(worker);
-  }
+  Job job;
+  while (nextJob(job)) job(worker);
+}
+
+bool ScanWorkers::nextJob(Job& job) {
+  if (spins_) spinForJob();
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++sleeping_;
+  wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+  --sleeping_;
+  if (stopping_) return false;
+  job = std::move(jobs_.front());
+  jobs_.pop_front();
+  queued_.store(jobs_.size(), std::memory_order_release);
+  // Jobs handed while no worker was awake to take them: the next one is woken here, not by
+  // the run's thread.
+  const bool wakeAnother = !jobs_.empty() && sleeping_ > 0 && spinning_.load() == 0;
+  lock.unlock();
+  if (wakeAnother) wake_.notify_one();
+  return true;
+}
+
+void ScanWorkers::spinForJob() {
+  ++spinning_;
+  spinUntil([this] { return queued_.load(std::memory_order_acquire) != 0; }, kWorkerSpin);
+  --spinning_;
+}
+
+void ScanWorkers::spinUntilSet(const std::atomic<bool>& flag) const {
+  if (spins_) spinUntil([&flag] { return flag.load(std::memory_order_acquire); }, kWaiterSpin);
 }
 
 unsigned ScanWorkers::forThisMachine() {

@@ -1,5 +1,6 @@
 #include "analyser/analysis/source_reader.h"
 
+#include <atomic>
 #include <exception>
 #include <future>
 
@@ -44,6 +45,7 @@ struct SourceReader::WorkerScan {
   Recogniser::Deferred deferred{kept, {}, {}};
   bool completed = false;
   std::exception_ptr failure;
+  std::atomic<bool> ready{false};  // set with done, for a wait that spins first
   std::promise<void> done;
   std::future<void> finished = done.get_future();
 };
@@ -125,6 +127,7 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
     } catch (...) {
       scan.failure = std::current_exception();
     }
+    scan.ready.store(true, std::memory_order_release);
     scan.done.set_value();
   });
 }
@@ -143,6 +146,7 @@ void SourceReader::finishOldest() {
   if (!scan.file.isOpen()) {
     printOpenFailure(scan.path, scan.file);
   } else {
+    workers_->spinUntilSet(scan.ready);
     scan.finished.wait();
     if (scan.again) {
       scan.record.functionCount = scan.functionsBefore;
