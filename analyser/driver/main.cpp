@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
   platform::openClosedStandardDescriptors();
   platform::bufferStandardOutput();
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  return kav::RunAnalyser(std::move(arguments), platform::consoleKeyboard(), platform::hostFileSystem());
+  return kav::RunAnalyser(std::move(arguments), platform::consoleKeyboard(), platform::hostFileSystem(),
+                          kav::RunMemory::LeaveToSystem);
 }

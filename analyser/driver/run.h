@@ -54,7 +54,13 @@ struct Run {
   ReportContext reportContext();
 };
 
+// What becomes of the run's tables at its end. A process that ends with the run leaves them to
+// the system: freeing a large program's hundreds of thousands of records one by one takes
+// longer than writing its summary.
+enum class RunMemory { Release, LeaveToSystem };
+
 // One whole run of the analyser over its command-line arguments; returns the exit status.
-int RunAnalyser(std::vector<std::string> arguments, platform::Keyboard& keyboard, platform::FileSystem& fileSystem);
+int RunAnalyser(std::vector<std::string> arguments, platform::Keyboard& keyboard, platform::FileSystem& fileSystem,
+                RunMemory memory = RunMemory::Release);
 
 }  // namespace kav

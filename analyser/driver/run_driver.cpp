@@ -2,6 +2,7 @@
 // reports, the closing steps and the runtime information.
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "analyser/core/fatal_stop.h"
@@ -204,11 +205,17 @@ void runSteps(Run& run, std::vector<std::string>& arguments) {
   writeOutputs(run);
 }
 
+// A run whose tables are left to the system, kept where a leak checker sees it until the
+// process ends.
+Run* runLeftToSystem = nullptr;
+
 // Tables released and every file flushed and closed; a last write that fails is a full disk.
-bool closingSteps(Run& run) {
+bool closingSteps(Run& run, RunMemory memory) {
   bool written = true;
-  run.items.releaseTables();
-  run.sources.clear();
+  if (memory == RunMemory::Release) {
+    run.items.releaseTables();
+    run.sources.clear();
+  }
   written &= run.console.closeChecked(run.outputs.output);
   for (platform::OutputFile& page : run.outputs.html) written &= run.console.closeChecked(page);
   written &= run.console.closeChecked(run.outputs.rtf);
@@ -237,10 +244,12 @@ void printRuntimeInformation(Run& run) {
 
 }  // namespace
 
-int RunAnalyser(std::vector<std::string> arguments, platform::Keyboard& keyboard, platform::FileSystem& fileSystem) {
+int RunAnalyser(std::vector<std::string> arguments, platform::Keyboard& keyboard, platform::FileSystem& fileSystem,
+                RunMemory memory) {
   std::uint16_t status = 0;
   platform::useGmtTimeZone();
-  Run run(keyboard, fileSystem);
+  auto owned = std::make_unique<Run>(keyboard, fileSystem);
+  Run& run = *owned;
   run.timer.addTo(Phase::Other);
   try {
     try {
@@ -256,9 +265,10 @@ int RunAnalyser(std::vector<std::string> arguments, platform::Keyboard& keyboard
   } catch (const FatalStop&) {
     status = 1;
   }
-  if (!closingSteps(run)) status = 1;
+  if (!closingSteps(run, memory)) status = 1;
   if (status == 0 && run.options.time) printRuntimeInformation(run);
   std::fflush(stdout);
+  if (memory == RunMemory::LeaveToSystem) runLeftToSystem = owned.release();
   return status;
 }
 
