@@ -1,13 +1,18 @@
 #include "platform/streams.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/dos_path.h"
 
@@ -17,11 +22,118 @@ std::string systemErrorText(int error) { return std::string(std::strerror(error)
 
 // ---- OutputFile ----
 
+// The thread that writes a file's full buffers, one at a time, in the order they were handed.
+struct OutputFile::Background {
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable handed, written;
+  std::vector<char> buffer;  // the buffer being written
+  std::size_t size = 0;
+  bool busy = false;
+  bool stopping = false;
+
+  void waitUntilWritten() {
+    std::unique_lock<std::mutex> lock(mutex);
+    written.wait(lock, [this] { return !busy; });
+  }
+};
+
+namespace {
+
+bool moreThanOneCore() {
+  cpu_set_t allowed;
+  return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) > 1
+                                                             : std::thread::hardware_concurrency() > 1;
+}
+
+}  // namespace
+
+OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { close(); }
+
+void OutputFile::writeInBackground() {
+  static const bool worthIt = moreThanOneCore();
+  background_ = worthIt && descriptor_ >= 0;
+}
+
+bool OutputFile::awaitWrites() {
+  if (writer_) writer_->waitUntilWritten();
+  return !failed();
+}
+
+void OutputFile::fail(int error) {
+  errorText_ = systemErrorText(error);
+  failed_.store(true, std::memory_order_release);
+}
+
+void OutputFile::writeOut(const char* data, std::size_t size) {
+  size_t done = 0;
+  while (done < size && !failed()) {
+    ssize_t n = ::write(descriptor_, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fail(n < 0 ? errno : ENOSPC);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+bool OutputFile::makeRoom() {
+  if (!background_) return flush();
+  if (used_ == 0) return !failed();
+  if (!writer_) {
+    auto writer = std::make_unique<Background>();
+    Background& w = *writer;
+    try {
+      w.thread = std::thread([this, &w] {
+        std::unique_lock<std::mutex> lock(w.mutex);
+        for (;;) {
+          w.handed.wait(lock, [&w] { return w.busy || w.stopping; });
+          if (!w.busy) return;
+          lock.unlock();
+          writeOut(w.buffer.data(), w.size);
+          lock.lock();
+          w.busy = false;
+          w.written.notify_one();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit on threads): the file is written here.
+      background_ = false;
+      return flush();
+    }
+    w.buffer.resize(buffer_.size());
+    writer_ = std::move(writer);
+  }
+  Background& w = *writer_;
+  std::unique_lock<std::mutex> lock(w.mutex);
+  w.written.wait(lock, [&w] { return !w.busy; });
+  if (!failed()) {
+    std::swap(buffer_, w.buffer);
+    w.size = used_;
+    w.busy = true;
+    w.handed.notify_one();
+  }
+  used_ = 0;
+  return !failed();
+}
+
+void OutputFile::stopBackground() {
+  if (!writer_) return;
+  {
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    writer_->stopping = true;
+    writer_->handed.notify_one();
+  }
+  writer_->thread.join();
+  writer_.reset();
+}
 
 bool OutputFile::open(std::string_view dosPath, StreamMode mode, bool append, std::size_t bufferSize) {
   close();
   failed_ = false;
+  background_ = false;
   errorText_.clear();
   auto host = hostPath(dosPath);
   if (!host) {
@@ -49,13 +161,14 @@ void OutputFile::attach(int descriptor, StreamMode mode, std::size_t bufferSize)
   owned_ = false;
   mode_ = mode;
   failed_ = false;
+  background_ = false;
   buffer_.assign(bufferSize > 0 ? bufferSize : 1, 0);
   used_ = 0;
 }
 
 void OutputFile::writeBytesSlowly(const char* data, std::size_t size) {
   while (size > 0) {
-    if (used_ == buffer_.size() && !flush()) return;
+    if (used_ == buffer_.size() && !makeRoom()) return;
     std::size_t room = buffer_.size() - used_;
     std::size_t part = size < room ? size : room;
     std::memcpy(buffer_.data() + used_, data, part);
@@ -66,7 +179,7 @@ void OutputFile::writeBytesSlowly(const char* data, std::size_t size) {
 }
 
 void OutputFile::write(std::string_view text) {
-  if (descriptor_ < 0 || failed_) return;
+  if (descriptor_ < 0 || failed()) return;
   if (mode_ == StreamMode::Bytes) {
     writeBytes(text.data(), text.size());
     return;
@@ -257,10 +370,10 @@ int OutputFile::printList(const char* format, va_list arguments) {
     }
     return Quick::Done;
   };
-  if (descriptor_ >= 0 && !failed_) {
+  if (descriptor_ >= 0 && !failed()) {
     std::size_t length = 0;
     Quick done = intoBuffer(length);
-    if (done == Quick::NoRoom && used_ > 0 && flush()) done = intoBuffer(length);
+    if (done == Quick::NoRoom && used_ > 0 && makeRoom()) done = intoBuffer(length);
     if (done == Quick::Done) return static_cast<int>(length);
   }
   char small[512];
@@ -280,33 +393,26 @@ int OutputFile::printList(const char* format, va_list arguments) {
 }
 
 bool OutputFile::flush() {
-  if (descriptor_ < 0) return !failed_;
-  size_t done = 0;
-  while (done < used_ && !failed_) {
-    ssize_t n = ::write(descriptor_, buffer_.data() + done, used_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      errorText_ = systemErrorText(n < 0 ? errno : ENOSPC);
-      break;
-    }
-    done += static_cast<size_t>(n);
+  if (descriptor_ < 0) return !failed();
+  if (writer_) {
+    makeRoom();
+    writer_->waitUntilWritten();
+  } else {
+    writeOut(buffer_.data(), used_);
+    used_ = 0;
   }
-  used_ = 0;
-  return !failed_;
+  return !failed();
 }
 
 bool OutputFile::close() {
-  if (descriptor_ < 0) return !failed_;
+  if (descriptor_ < 0) return !failed();
   flush();
-  if (owned_ && ::close(descriptor_) != 0 && !failed_) {
-    failed_ = true;
-    errorText_ = systemErrorText(errno);
-  }
+  stopBackground();
+  if (owned_ && ::close(descriptor_) != 0 && !failed()) fail(errno);
   descriptor_ = -1;
   buffer_.clear();
   buffer_.shrink_to_fit();
-  return !failed_;
+  return !failed();
 }
 
 // ---- InputFile ----

@@ -3,9 +3,11 @@
 // a CR LF pair and end at a 0x1A byte; byte streams pass every byte unchanged. Every failure is
 // kept, so callers can turn it into the disk-full stop.
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +21,7 @@ std::string systemErrorText(int error);
 
 class OutputFile {
  public:
-  OutputFile() = default;
+  OutputFile();
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -30,12 +32,20 @@ class OutputFile {
   void attach(int descriptor, StreamMode mode, std::size_t bufferSize = 4096);
 
   bool isOpen() const { return descriptor_ >= 0; }
+  // From here on a full buffer is written by a thread of the file's own while the next one
+  // fills (on a machine with more than one core): for files of hundreds of megabytes. A write
+  // that fails shows in failed() once that thread has met it, and at the latest when the file
+  // is flushed or closed or awaitWrites() is called.
+  void writeInBackground();
+  // Waits until every full buffer is written; false when a write of the stream failed.
+  bool awaitWrites();
   void write(std::string_view text);
   // Formatted write; returns the number of characters before line-end translation.
   int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int printList(const char* format, va_list arguments);
 
-  bool failed() const { return failed_; }
+  bool failed() const { return failed_.load(std::memory_order_acquire); }
+  // Writes out the buffer and waits until it is written.
   bool flush();
   // Flushes and closes; false when any write of the stream failed.
   bool close();
@@ -51,14 +61,23 @@ class OutputFile {
     writeBytesSlowly(data, size);
   }
   void writeBytesSlowly(const char* data, std::size_t size);
+  // Empties the full buffer: hands it to the writing thread, or writes it out here.
+  bool makeRoom();
+  void writeOut(const char* data, std::size_t size);
+  void fail(int error);
+  void stopBackground();
 
+  struct Background;
   int descriptor_ = -1;
   bool owned_ = false;
   StreamMode mode_ = StreamMode::Text;
-  bool failed_ = false;
+  // Set by whichever thread writes; errorText_ is set before it and read after it.
+  std::atomic<bool> failed_{false};
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   std::string errorText_;
+  bool background_ = false;
+  std::unique_ptr<Background> writer_;  // started with the first full buffer
 };
 
 class InputFile {

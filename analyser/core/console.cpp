@@ -62,8 +62,15 @@ void Console::printKept(const std::vector<KeptText>& kept, std::size_t from, std
   }
 }
 
+void Console::awaitReportFiles() {
+  if (diskFullGuard_) return;
+  for (platform::OutputFile* file : watched_)
+    if (file->isOpen() && !file->awaitWrites()) DiskFullStop();
+}
+
 void Console::ScreenPrint(const char* format, ...) {
   if (beforePrint_) beforePrint_();
+  awaitReportFiles();
   va_list arguments;
   va_start(arguments, format);
   if (kept_ != nullptr)
@@ -75,6 +82,7 @@ void Console::ScreenPrint(const char* format, ...) {
 
 void Console::ProgressPrint(const char* format, ...) {
   if (beforePrint_) beforePrint_();
+  awaitReportFiles();
   va_list arguments;
   va_start(arguments, format);
   if (kept_ != nullptr) {

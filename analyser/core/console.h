@@ -43,6 +43,9 @@ class Console {
   [[noreturn]] void OutOfMemoryStop();
   // Whether the disk-full message was already printed (the closing steps print it at most once).
   bool diskFullReported() const { return diskFullReported_; }
+  // A report file that writes in the background: before anything is printed, its writes so
+  // far are awaited, and one that failed is the disk-full stop, as it is at the write itself.
+  void watchReportFile(platform::OutputFile& file) { watched_.push_back(&file); }
   // Closes a report file whose writing is done; its last writes failing is the disk-full stop.
   void CloseReportFile(platform::OutputFile& file);
   // Closes a file in the closing steps, where the run stops anyway; a failure of its last
@@ -82,6 +85,7 @@ class Console {
   void keep(bool progress, const char* format, va_list arguments);
   void sourceMessage(const char* kind, const char* format, va_list arguments);
   void checkLog();
+  void awaitReportFiles();
 
   platform::Keyboard& keyboard_;
   const SourcePosition& position_;
@@ -92,6 +96,7 @@ class Console {
   std::vector<KeptText>* kept_ = nullptr;
   std::size_t keptRoom_ = 0;
   std::function<void()> beforePrint_;
+  std::vector<platform::OutputFile*> watched_;
 };
 
 }  // namespace kav

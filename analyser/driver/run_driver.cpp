@@ -139,6 +139,12 @@ void endUnlessOpened(Run& run, bool opened, const platform::OutputFile& file, co
   throw EndRun{};
 }
 
+// The output file, the report pages and the RTF file take the bulk of the run's output.
+void writeInBackground(Run& run, platform::OutputFile& file) {
+  file.writeInBackground();
+  run.console.watchReportFile(file);
+}
+
 void openOutputFiles(Run& run) {
   RunOutputs& outputs = run.outputs;
   const RunOptions& options = run.options;
@@ -158,6 +164,10 @@ void openOutputFiles(Run& run) {
                     "\nerror opening RTF output file %s: %s", rtfName);
     run.console.ProgressPrint(", RTF-output file %s", rtfName.c_str());
   }
+  for (platform::OutputFile* file : {&outputs.output, &outputs.rtf})
+    if (file->isOpen()) writeInBackground(run, *file);
+  for (platform::OutputFile& page : outputs.html)
+    if (page.isOpen()) writeInBackground(run, page);
   run.console.ProgressPrint("\n");
 }
 

@@ -74,6 +74,27 @@ TEST(Console, WriteErrorOnAReportFileIsTheDiskFullStop) {
   EXPECT_EQ(test.run.console.ReportPrint(nullptr, "x"), 0);
 }
 
+TEST(Console, BackgroundWriteErrorIsTheDiskFullStopBeforeTheNextConsoleLine) {
+  // The failed write may be met by the writing thread after the report print returns: the
+  // next console line waits for it, and the stop comes first.
+  CoreRig test;
+  platform::OutputFile full;
+  ASSERT_TRUE(full.open("/dev/full", platform::StreamMode::Text, false, 8));
+  full.writeInBackground();
+  test.run.console.watchReportFile(full);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(
+      {
+        test.run.console.ReportPrint(&full, "%s", "longer than the buffer");
+        test.run.console.ScreenPrint("a line after it\n");
+      },
+      FatalStop);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\ndisk full or disk writing error - execution stopped\n");
+  EXPECT_FALSE(test.run.console.closeChecked(full));
+}
+
 class BoxLines : public ::testing::Test {
  protected:
   std::string render(const std::function<void(Boxes&, platform::OutputFile*)>& write) {

@@ -192,6 +192,30 @@ TEST_F(HostFolder, TextFormatsAcrossTheBufferEndWriteWhatSnprintfWrites) {
   }
 }
 
+TEST_F(HostFolder, WritesInTheBackgroundGiveTheBytesOfWritesInTurn) {
+  // Full buffers go to a thread of the file's own while the next one fills; a flush midway
+  // and a close wait for them. Buffers of a few bytes hand over at every piece.
+  for (std::size_t bufferSize : {5u, 64u, 4096u}) {
+    platform::OutputFile out;
+    ASSERT_TRUE(out.open("BG.TXT", platform::StreamMode::Text, false, bufferSize));
+    out.writeInBackground();
+    std::string expected;
+    for (unsigned i = 0; i < 300; ++i) {
+      out.print("line %u: %s\n", i, "text");
+      expected += "line " + std::to_string(i) + ": text\r\n";
+      if (i == 150) {
+        ASSERT_TRUE(out.flush());
+        EXPECT_EQ(read("BG.TXT"), expected) << bufferSize;
+      }
+    }
+    out.write(std::string(5000, 'x'));
+    expected += std::string(5000, 'x');
+    EXPECT_TRUE(out.awaitWrites());
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(read("BG.TXT"), expected) << bufferSize;
+  }
+}
+
 TEST_F(HostFolder, AListedFolderStillPrefersTheExactName) {
   write("b.lsp", "lower");
   write("B.LSP", "upper");
@@ -208,6 +232,18 @@ TEST(Streams, WriteErrorIsKept) {
   ASSERT_TRUE(out.open("/dev/full", platform::StreamMode::Text, false, 4));
   out.write("hello");
   EXPECT_TRUE(out.failed());
+  EXPECT_FALSE(out.close());
+}
+
+TEST(Streams, WriteErrorInTheBackgroundIsKeptAndWaitedFor) {
+  platform::OutputFile out;
+  ASSERT_TRUE(out.open("/dev/full", platform::StreamMode::Text, false, 4));
+  out.writeInBackground();
+  out.write("hello, more than a buffer");
+  EXPECT_FALSE(out.awaitWrites());
+  EXPECT_TRUE(out.failed());
+  EXPECT_EQ(out.errorText(), "No space left on device\n");
+  out.write("dropped");
   EXPECT_FALSE(out.close());
 }
 
