@@ -89,12 +89,23 @@ void ScanWorkers::work(unsigned worker) {
 }
 
 bool ScanWorkers::nextJob(Job& job) {
-  if (spins_) spinForJob();
-  std::unique_lock<std::mutex> lock(mutex_);
-  ++sleeping_;
-  wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-  --sleeping_;
-  if (stopping_) return false;
+  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+  for (;;) {
+    const bool seen = spins_ && spinForJob();
+    lock.lock();
+    if (stopping_) return false;
+    if (!jobs_.empty()) break;
+    // Another worker took the job this one saw: back to spinning, not to sleep.
+    if (seen) {
+      lock.unlock();
+      continue;
+    }
+    ++sleeping_;
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    --sleeping_;
+    if (stopping_) return false;
+    break;
+  }
   job = std::move(jobs_.front());
   jobs_.pop_front();
   queued_.store(jobs_.size(), std::memory_order_release);
@@ -106,10 +117,11 @@ bool ScanWorkers::nextJob(Job& job) {
   return true;
 }
 
-void ScanWorkers::spinForJob() {
+bool ScanWorkers::spinForJob() {
   ++spinning_;
-  spinUntil([this] { return queued_.load(std::memory_order_acquire) != 0; }, kWorkerSpin);
+  const bool seen = spinUntil([this] { return queued_.load(std::memory_order_acquire) != 0; }, kWorkerSpin);
   --spinning_;
+  return seen;
 }
 
 void ScanWorkers::spinUntilSet(const std::atomic<bool>& flag) const {

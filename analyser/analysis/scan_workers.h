@@ -41,7 +41,8 @@ class ScanWorkers {
 
   void work(unsigned worker);
   bool nextJob(Job& job);
-  void spinForJob();
+  // True when a job was seen before the time was up.
+  bool spinForJob();
   void runHere();
 
   std::mutex mutex_;
