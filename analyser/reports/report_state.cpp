@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/dos_path.h"
 
@@ -46,18 +47,32 @@ void ReportState::numberItem(ItemRecord& item) {
 }
 
 void ReportState::rankStandardOrder() {
-  // The folded names made once, not in every comparison.
+  // The folded names made once, side by side in one text, not in every comparison; their first
+  // eight bytes as one number tell most pairs apart without reading the names.
+  std::string folded;
+  std::size_t total = 0;
+  for (const ItemRecord* item : items) total += item->name.size();
+  folded.reserve(total);
+  for (const ItemRecord* item : items)
+    for (char c : item->name) folded += platform::lowerAscii(c);
   struct Key {
-    std::string folded;
+    std::uint64_t head;
+    std::string_view folded;
     ItemRecord* item;
   };
   std::vector<Key> keys;
   keys.reserve(items.size());
+  std::size_t at = 0;
   for (ItemRecord* item : items) {
-    Key& key = keys.emplace_back(Key{item->name, item});
-    for (char& c : key.folded) c = platform::lowerAscii(c);
+    const std::string_view name(folded.data() + at, item->name.size());
+    at += name.size();
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      head = head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    keys.push_back(Key{head, name, item});
   }
   auto less = [](const Key& a, const Key& b) {
+    if (a.head != b.head) return a.head < b.head;
     if (int byName = a.folded.compare(b.folded); byName != 0) return byName < 0;
     const std::string& fa = definitionFileName(*a.item);
     const std::string& fb = definitionFileName(*b.item);
