@@ -22,4 +22,8 @@ void openClosedStandardDescriptors() {
 
 void bufferStandardOutput() { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
 
+void bufferStandardError() {
+  if (!isatty(STDERR_FILENO)) std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
+}
+
 }  // namespace platform

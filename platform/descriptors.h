@@ -14,4 +14,10 @@ void openClosedStandardDescriptors();
 // and the keyboard do), so a terminal shows the lines of both in the same order as before.
 void bufferStandardOutput();
 
+// Keeps standard error in a large buffer too where it is not a terminal (a file, a pipe): a run
+// prints a line there for every file and pass. On a terminal it stays unbuffered, so progress
+// shows as it happens. Whatever writes standard output or waits for a key flushes standard
+// error first (the console routines and the keyboard do), so the order holds both ways.
+void bufferStandardError();
+
 }  // namespace platform

@@ -66,8 +66,9 @@ int readByte() {
 class ConsoleKeyboard : public Keyboard {
  public:
   int readKey() override {
-    // Whatever the program printed before it waits is on the screen (standard output may be
-    // kept in a buffer, see bufferStandardOutput).
+    // Whatever the program printed before it waits is on the screen (standard output and
+    // error may be kept in buffers, see bufferStandardOutput).
+    std::fflush(stderr);
     std::fflush(stdout);
     if (!terminal_) return readByte();
     RawMode raw;

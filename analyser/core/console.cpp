@@ -23,6 +23,8 @@ void Console::print(bool toScreen, std::FILE* screen, const char* format, va_lis
   if (toScreen) {
     va_list copy;
     va_copy(copy, arguments);
+    // Standard error may be kept in a buffer too: what it holds comes before this.
+    if (screen == stdout) std::fflush(stderr);
     std::vfprintf(screen, format, copy);
     va_end(copy);
     if (screen == stderr) std::fflush(stdout);

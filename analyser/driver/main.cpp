@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   platform::openClosedStandardDescriptors();
   platform::bufferStandardOutput();
+  platform::bufferStandardError();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   return kav::RunAnalyser(std::move(arguments), platform::consoleKeyboard(), platform::hostFileSystem(),
                           kav::RunMemory::LeaveToSystem);

@@ -278,6 +278,7 @@ int RunAnalyser(std::vector<std::string> arguments, platform::Keyboard& keyboard
   if (!closingSteps(run, memory)) status = 1;
   if (status == 0 && run.options.time) printRuntimeInformation(run);
   std::fflush(stdout);
+  std::fflush(stderr);
   if (memory == RunMemory::LeaveToSystem) runLeftToSystem = owned.release();
   return status;
 }
