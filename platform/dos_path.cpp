@@ -160,20 +160,14 @@ std::string joinHost(const std::string& directory, const std::string& name) {
 
 std::string matchComponent(const std::string& directory, const std::string& component) {
   std::string exact = joinHost(directory, component);
-  // A folder listed already answers without a look at the disk: an entry of another spelling,
-  // or the name as given, which is what the disk would say too (the files the run creates
-  // drop their folder's listing).
-  if (const Listing* listed = cachedEntries(directory)) {
-    if (listed->names.count(component) != 0) return exact;
-    auto found = listed->byUpperCase.find(upperAscii(component));
-    return found != listed->byUpperCase.end() ? joinHost(directory, found->second) : exact;
-  }
-  struct stat info;
-  if (lstat(exact.c_str(), &info) == 0) return exact;
-  const Listing& entries = directoryEntries(directory);
-  auto found = entries.byUpperCase.find(upperAscii(component));
-  if (found != entries.byUpperCase.end()) return joinHost(directory, found->second);
-  return exact;
+  // The folder is listed once: every name in it answers from the listing, without a look at
+  // the disk, the name as given first, then an entry of another spelling (the files the run
+  // creates drop their folder's listing). A folder that cannot be listed takes the name as
+  // given.
+  const Listing& listed = directoryEntries(directory);
+  if (listed.names.count(component) != 0) return exact;
+  auto found = listed.byUpperCase.find(upperAscii(component));
+  return found != listed.byUpperCase.end() ? joinHost(directory, found->second) : exact;
 }
 
 }  // namespace
