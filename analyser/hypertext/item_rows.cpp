@@ -27,7 +27,7 @@ int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameFo
 void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
   const DefinitionRecord& definition = *item.definition;
   const unsigned number = definition.crossReference;
-  const std::string tag = statusTag(item.status, out.flavour);
+  const char* const tag = statusTag(item.status, out.flavour);
   SourceFileRecord* file = definition.file;
   static const std::string kNone;
   const std::string& shownDirectory = file && file->has(kShowDirectoryMark) ? file->directory : kNone;
@@ -42,7 +42,7 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
 
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      console_.ReportPrint(f, "  (%u) %s", number, tag.c_str());
+      console_.ReportPrint(f, "  (%u) %s", number, tag);
       if (defined)
         console_.ReportPrint(f, " <%s%s, %u>", directory.c_str(), fileName.c_str(), line);
       else
@@ -51,7 +51,7 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
       break;
     case OutputFlavour::Html:
       console_.ReportPrint(f, "  <I>(<A HREF=\"%s#x%u\">%u</A>) %s", kHtmlReportPages[kCrossReferencePage], number,
-                           number, tag.c_str());
+                           number, tag);
       if (defined) {
         console_.ReportPrint(f, " &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt;", kHtmlReportPages[kFilesPage], fileNumber,
                              directory.c_str(), fileName.c_str(), line);
@@ -64,7 +64,7 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
       break;
     case OutputFlavour::Rtf: {
       const unsigned long x = numbers_.x, x2 = numbers_.x2;
-      console_.ReportPrint(f, "{  (}{\\uldb %u}{\\v %lu}{) %s}", number, x + number, tag.c_str());
+      console_.ReportPrint(f, "{  (}{\\uldb %u}{\\v %lu}{) %s}", number, x + number, tag);
       if (defined) {
         console_.ReportPrint(f, "{ <}{\\uldb %s%s}{\\v %lu}{, %u>}", directory.c_str(), fileName.c_str(), x2 + fileNumber,
                              line);

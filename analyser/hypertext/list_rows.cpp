@@ -47,26 +47,26 @@ void ItemRows::writeOwnLine(const Rendering& out, const ItemRecord& item) {
   const unsigned number = definition.crossReference;
   const SourceFileRecord& file = *definition.file;
   const unsigned line = definition.line, callsTo = definition.callsTo, memberCalls = definition.memberCalls;
-  const std::string tag = statusTag(item.status, out.flavour);
+  const char* const tag = statusTag(item.status, out.flavour);
   const EscapedText directory(out.flavour, file.directory), fileName(out.flavour, file.name);
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
       console_.ReportPrint(f, "%s()  (%u) %s <%s%s, %u> <%u calls to, %u calls from>\n", item.name.c_str(), number,
-                           tag.c_str(), directory.c_str(), fileName.c_str(), line, callsTo, memberCalls);
+                           tag, directory.c_str(), fileName.c_str(), line, callsTo, memberCalls);
       break;
     case OutputFlavour::Html:
       writeItemName(out, item, NameForm::Link, kHtmlReportPages[kCallTreePage]);
       console_.ReportPrint(f,
                            "<A NAME=\"x%u\">  (%u) %s &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt; &lt;%u calls to, %u calls from&gt;\n",
-                           number, number, tag.c_str(), kHtmlReportPages[kFilesPage], static_cast<unsigned>(file.number),
+                           number, number, tag, kHtmlReportPages[kFilesPage], static_cast<unsigned>(file.number),
                            directory.c_str(), fileName.c_str(), line, callsTo, memberCalls);
       break;
     case OutputFlavour::Rtf:
       writeItemName(out, item, NameForm::Link);
       console_.ReportPrint(f,
                            "#{\\footnote %lu}{   (%u) %s <}{\\uldb %s%s}{\\v %lu}{, %u> <%u calls to, %u calls from>}{\n\\par}",
-                           static_cast<unsigned long>(numbers_.x) + number, number, tag.c_str(), directory.c_str(),
+                           static_cast<unsigned long>(numbers_.x) + number, number, tag, directory.c_str(),
                            fileName.c_str(), static_cast<unsigned long>(numbers_.x2) + file.number, line, callsTo,
                            memberCalls);
       break;
@@ -103,11 +103,11 @@ void ItemRows::writeNameIndexEntry(platform::OutputFile* page, const ItemRecord&
   const DefinitionRecord& definition = *item.definition;
   const SourceFileRecord& file = *definition.file;
   const unsigned number = definition.crossReference;
-  const std::string tag = statusTag(item.status, OutputFlavour::Html);
+  const char* const tag = statusTag(item.status, OutputFlavour::Html);
   const EscapedText directory(OutputFlavour::Html, file.directory), fileName(OutputFlavour::Html, file.name);
   writeItemName(out, item, NameForm::Link, kHtmlReportPages[kCallTreePage]);
   console_.ReportPrint(page, "  (<A HREF=\"%s#x%u\">%u</A>) %s &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt;\n",
-                       kHtmlReportPages[kCrossReferencePage], number, number, tag.c_str(), kHtmlReportPages[kFilesPage],
+                       kHtmlReportPages[kCrossReferencePage], number, number, tag, kHtmlReportPages[kFilesPage],
                        static_cast<unsigned>(file.number), directory.c_str(), fileName.c_str(),
                        static_cast<unsigned>(definition.line));
 }
@@ -138,7 +138,7 @@ void ItemRows::writeFileHeading(const Rendering& out, const SourceFileRecord& fi
 
 void ItemRows::writeFileFunction(const Rendering& out, const ItemRecord& item) {
   const unsigned number = item.definition->crossReference;
-  const std::string tag = statusTag(item.status, out.flavour);
+  const char* const tag = statusTag(item.status, out.flavour);
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
@@ -146,12 +146,12 @@ void ItemRows::writeFileFunction(const Rendering& out, const ItemRecord& item) {
     case OutputFlavour::Html:
       writeItemName(out, item, NameForm::Link, kHtmlReportPages[kCallTreePage]);
       console_.ReportPrint(f, "  (<A HREF=\"%s#x%u\">%u</A>) %s\n", kHtmlReportPages[kCrossReferencePage], number, number,
-                           tag.c_str());
+                           tag);
       break;
     case OutputFlavour::Rtf:
       writeItemName(out, item, NameForm::Link);
       console_.ReportPrint(f, "{  (}{\\uldb %u}{\\v %lu}{) %s}", number, static_cast<unsigned long>(numbers_.x) + number,
-                           tag.c_str());
+                           tag);
       console_.ReportText(f, "{\n\\par}");
       break;
   }

@@ -1,5 +1,7 @@
 #include "analyser/hypertext/renderings.h"
 
+#include <array>
+
 #include "analyser/analysis/item_tables.h"
 #include "platform/clock.h"
 
@@ -13,11 +15,22 @@ std::vector<Rendering> OutputSet::renderings(HtmlPage page) const {
   return open;
 }
 
-std::string statusTag(std::uint16_t status, OutputFlavour flavour) {
-  std::string letters = statusLetters(status);
-  if (letters.empty()) return letters;
-  if (flavour == OutputFlavour::Html) return "&lt;" + letters + "&gt;";
-  return "<" + letters + ">";
+const char* statusTag(std::uint16_t status, OutputFlavour flavour) {
+  // Every tag made once: each line of the trees and lists writes one.
+  struct Tags {
+    std::array<std::string, 16> plain, html;
+    Tags() {
+      for (std::uint16_t bits = 0; bits < 16; ++bits) {
+        const std::string letters = statusLetters(bits);
+        if (letters.empty()) continue;
+        plain[bits] = "<" + letters + ">";
+        html[bits] = "&lt;" + letters + "&gt;";
+      }
+    }
+  };
+  static const Tags tags;
+  const std::size_t bits = status & (kDefinedStatus | kExternalStatus | kCalledStatus | kMacroStatus);
+  return (flavour == OutputFlavour::Html ? tags.html : tags.plain)[bits].c_str();
 }
 
 std::uint16_t linkedMarkOf(OutputFlavour flavour) {

@@ -43,7 +43,7 @@ struct OutputSet {
 };
 
 // "<DMEC>" with the letters of the status ("&lt;DMEC&gt;" in HTML); empty without any letter.
-std::string statusTag(std::uint16_t status, OutputFlavour flavour);
+const char* statusTag(std::uint16_t status, OutputFlavour flavour);
 // The mark a file gets when the call tree of a rendering links to it (none in plain text).
 std::uint16_t linkedMarkOf(OutputFlavour flavour);
 

@@ -30,7 +30,7 @@ void writeCallStatistics(ReportState& state) {
     heading.write();
     context.console.ReportPrint(out, "%s()", item->name.c_str());
     context.console.ReportPrint(out, "  (%u) %s <%u %s>\n", static_cast<unsigned>(definition.crossReference),
-                            statusTag(item->status, OutputFlavour::Plain).c_str(),
+                            statusTag(item->status, OutputFlavour::Plain),
                             static_cast<unsigned>(definition.callsTo), options.R ? "callers" : "calls");
     writeAliasLines(state, p, 0);
     context.console.ReportPrint(out, "\n");

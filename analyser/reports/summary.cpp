@@ -29,7 +29,7 @@ void writeMultipleDefinitions(ReportState& state) {
     if (definition.crossReference == 0 || !item->has(kMultiplyDefinedStatus)) continue;
     context.console.ReportPrint(out, "%s()", item->name.c_str());
     context.console.ReportPrint(out, " (%u) %s", static_cast<unsigned>(definition.crossReference),
-                            statusTag(item->status, OutputFlavour::Plain).c_str());
+                            statusTag(item->status, OutputFlavour::Plain));
     context.console.ReportPrint(out, " <%u * defined>", static_cast<unsigned>(item->definitionsCount));
     context.console.ReportPrint(out, "\n    <%s%s, %u>", definition.file->shownDirectory(), definition.file->name.c_str(),
                             static_cast<unsigned>(definition.line));
@@ -54,7 +54,7 @@ void writeUndefinedFunctions(ReportState& state) {
     context.console.ReportPrint(out, "%s()", item->name.c_str());
     context.console.ReportPrint(out, "  (%u) %s ...first found in <%s%s, %u>\n",
                             static_cast<unsigned>(definition.crossReference),
-                            statusTag(item->status, OutputFlavour::Plain).c_str(), definition.file->shownDirectory(),
+                            statusTag(item->status, OutputFlavour::Plain), definition.file->shownDirectory(),
                             definition.file->name.c_str(), static_cast<unsigned>(definition.line));
     writeAliasLines(state, p, 0);
     context.console.ReportPrint(out, "\n");
