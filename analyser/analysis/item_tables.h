@@ -79,6 +79,9 @@ struct ItemRecord {
   // The item's place in the reports' standard order, 1, 2, ..., the same for items that the
   // order cannot tell apart; 0 until the report run sorts the items.
   std::uint32_t standardRank = 0;
+  // Set while the call tree writes the subtree of this item: met again below, it is a
+  // recursive call.
+  bool onTreePath = false;
 
   bool has(std::uint16_t flags) const { return (status & flags) != 0; }
 };

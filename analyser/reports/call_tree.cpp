@@ -1,6 +1,7 @@
 #include "analyser/reports/call_tree.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/dos_path.h"
 
@@ -53,15 +54,13 @@ void CallTreeWriter::writeTree(ItemRecord& item) {
     writeDefiningAppearance(item);
   }
   if (!numbered && hasEntries(item) && !options_.f) {
-    path_.assign(1, &item);
-    onPath_ = {&item};
+    item.onTreePath = true;
     level_ = 0;
     indentation_.levels[0] = {1, true};
     lineStarts_.begin(indentation_);
     spacer_ = false;
     expand(item);
-    path_.clear();
-    onPath_.clear();
+    item.onTreePath = false;
   }
   for (const Rendering& out : renderings_) rows_.writeTreeEnd(out);
 }
@@ -131,8 +130,9 @@ void CallTreeWriter::expand(ItemRecord& item) {
     for (const Rendering& out : renderings_) rows_.writeConnector(out, last, options_.treeCharacters);
     spacer_ = false;
 
-    const bool recursive = onPath_.count(&c) != 0;
-    if (c.definition->crossReference != 0 || recursive) {
+    // An item on the path is numbered already.
+    if (c.definition->crossReference != 0) {
+      const bool recursive = c.onTreePath;
       const unsigned number = c.definition->crossReference;
       for (const Rendering& out : renderings_) {
         rows_.writeItemName(out, c, NameForm::Link);
@@ -146,14 +146,12 @@ void CallTreeWriter::expand(ItemRecord& item) {
     writeDefiningAppearance(c);
     if (!hasEntries(c) || level_ + 1 > options_.maxNestingLevel) continue;
 
-    path_.push_back(&c);
-    onPath_.insert(&c);
+    c.onTreePath = true;
     ++level_;
     indentation_.levels[level_] = {static_cast<std::uint16_t>(connectorColumn + 3), true};
     lineStarts_.enter(indentation_, level_);
     expand(c);
-    path_.pop_back();
-    onPath_.erase(&c);
+    c.onTreePath = false;
     indentation_.levels[level_].more = false;
     if (i + 1 < count) {
       bool spacerWanted;

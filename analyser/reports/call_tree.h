@@ -2,7 +2,6 @@
 // The call tree: every start function with its callees, their callees and so on; with -R the
 // called-by hierarchy, the same tree over the caller lists.
 
-#include <unordered_set>
 #include <vector>
 
 #include "analyser/hypertext/renderings.h"
@@ -50,8 +49,6 @@ class CallTreeWriter {
   };
   std::vector<EntryMarks> marks_;
   int level_ = 0;
-  std::vector<ItemRecord*> path_;
-  std::unordered_set<const ItemRecord*> onPath_;
   SectionHeading heading_;
   bool spacer_ = false;
 };
