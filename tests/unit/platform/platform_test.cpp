@@ -186,6 +186,7 @@ TEST_F(HostFolder, TextFormatsAcrossTheBufferEndWriteWhatSnprintfWrites) {
     both("%-20s|%6s|%c%3c|%-2c|\n", "left", "right", 'a', 'b', 'c');
     both("%lu %ld %-8lu|\n", 4294967296ul, -7l, 9ul);
     both("%s", "a\nb\n\nc");
+    both("%c|%3c|%s%c", '\n', '\n', "x\n", 'y');
     both("%05d|%-05d|%+d|% d|%.2lf\n", -3, 4, 5, 6, 0.125);  // vsnprintf's
     ASSERT_TRUE(out.close());
     EXPECT_EQ(read("T.TXT"), expected) << bufferSize;
