@@ -64,6 +64,9 @@ struct DefinitionRecord {
   std::uint16_t status = 0;
   std::uint16_t callDepth = 0;
   std::uint16_t databaseNumber = 0;
+  // A number a report gives the definition for as long as it runs, to keep what it gathers
+  // for each definition in an array instead of a table searched by definition.
+  std::uint32_t reportSlot = 0;
 
   std::size_t referenceCount() const { return names.size(); }
   bool has(std::uint16_t flags) const { return (status & flags) != 0; }

@@ -1,7 +1,9 @@
 #include "analyser/reports/cross_reference.h"
 
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "analyser/hypertext/renderings.h"
@@ -45,21 +47,52 @@ struct CallPlace {
 };
 
 // Every call of each definition, grouped by the calling file in registry order, then by the
-// calling function in standard order, then in body order.
-std::unordered_map<const DefinitionRecord*, std::vector<CallPlace>> callPlaces(ReportState& state) {
-  std::unordered_map<const SourceFileRecord*, std::vector<const ItemRecord*>> callersByFile;
-  for (const ItemRecord* item : state.items)
-    if (item->definition->crossReference != 0) callersByFile[item->definition->file].push_back(item);
-  std::unordered_map<const DefinitionRecord*, std::vector<CallPlace>> places;
-  for (const SourceFileRecord* file : state.context.sources.records()) {
-    auto callers = callersByFile.find(file);
-    if (callers == callersByFile.end()) continue;
-    for (const ItemRecord* caller : callers->second)
-      for (const ElementRecord& element : caller->definition->callees)
-        places[element.called->definition].push_back({file, element.line});
+// calling function in standard order, then in body order: counted in a first walk over the
+// bodies, then put in one array, the calls of each definition side by side.
+class CallPlaces {
+ public:
+  explicit CallPlaces(ReportState& state) {
+    std::unordered_map<const SourceFileRecord*, std::vector<const ItemRecord*>> callersByFile;
+    for (const ItemRecord* item : state.items) {
+      item->definition->reportSlot = 0;
+      if (item->definition->crossReference != 0) callersByFile[item->definition->file].push_back(item);
+    }
+    auto eachCall = [&](auto&& call) {
+      for (const SourceFileRecord* file : state.context.sources.records()) {
+        auto callers = callersByFile.find(file);
+        if (callers == callersByFile.end()) continue;
+        for (const ItemRecord* caller : callers->second)
+          for (const ElementRecord& element : caller->definition->callees) call(*element.called->definition, file, element.line);
+      }
+    };
+    eachCall([this](DefinitionRecord& called, const SourceFileRecord*, std::uint32_t) {
+      if (called.reportSlot == 0) {
+        begins_.push_back(0);
+        called.reportSlot = static_cast<std::uint32_t>(begins_.size());
+      }
+      ++begins_[called.reportSlot - 1];
+    });
+    std::size_t total = 0;
+    for (std::size_t& begin : begins_) total += std::exchange(begin, total);
+    begins_.push_back(total);
+    places_.resize(total);
+    std::vector<std::size_t> next(begins_.begin(), begins_.end() - 1);
+    eachCall([this, &next](const DefinitionRecord& called, const SourceFileRecord* file, std::uint32_t line) {
+      places_[next[called.reportSlot - 1]++] = CallPlace{file, line};
+    });
   }
-  return places;
-}
+
+  // The calls of a definition; none for one that nothing calls.
+  std::span<const CallPlace> of(const DefinitionRecord& definition) const {
+    if (definition.reportSlot == 0) return {};
+    const std::size_t slot = definition.reportSlot - 1;
+    return std::span<const CallPlace>(places_.data() + begins_[slot], begins_[slot + 1] - begins_[slot]);
+  }
+
+ private:
+  std::vector<std::size_t> begins_;
+  std::vector<CallPlace> places_;
+};
 
 }  // namespace
 
@@ -69,7 +102,7 @@ void writeCallReferenceList(ReportState& state) {
   platform::OutputFile* out = context.outputs.plain;
   state.sortStandard();
   state.clearMarks();
-  const auto places = callPlaces(state);
+  const CallPlaces places(state);
   SectionHeading heading(context.boxes, console, out, "FUNCTION CALL REFERENCE LIST (option -z)", 2,
                          "writing function call reference list (option -z)\n");
   for (ItemRecord* item : state.items) {
@@ -84,20 +117,17 @@ void writeCallReferenceList(ReportState& state) {
       definition.visited = 1;
       console.ReportPrint(out, "%s()  (%u) [%u]: %u", item->name.c_str(), static_cast<unsigned>(definition.crossReference),
                           static_cast<unsigned>(definition.file->number), static_cast<unsigned>(definition.line));
-      auto found = places.find(&definition);
-      if (found != places.end()) {
-        const SourceFileRecord* file = nullptr;
-        int characters = 0;
-        for (const CallPlace& place : found->second) {
-          if (place.file != file) {
-            file = place.file;
-            characters = console.ReportPrint(out, "\n      [%u]:", static_cast<unsigned>(file->number));
-          } else if (characters > 77) {
-            console.ReportPrint(out, "\n          ");
-            characters = 11;
-          }
-          characters += console.ReportPrint(out, " %u", static_cast<unsigned>(place.line));
+      const SourceFileRecord* file = nullptr;
+      int characters = 0;
+      for (const CallPlace& place : places.of(definition)) {
+        if (place.file != file) {
+          file = place.file;
+          characters = console.ReportPrint(out, "\n      [%u]:", static_cast<unsigned>(file->number));
+        } else if (characters > 77) {
+          console.ReportPrint(out, "\n          ");
+          characters = 11;
         }
+        characters += console.ReportPrint(out, " %u", static_cast<unsigned>(place.line));
       }
     }
     console.ReportPrint(out, "\n\n");
