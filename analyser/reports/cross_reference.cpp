@@ -1,8 +1,8 @@
 #include "analyser/reports/cross_reference.h"
 
+#include <algorithm>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -145,41 +145,55 @@ void writeFileCrossLinks(ReportState& state) {
   const auto& files = context.sources.records();
 
   // T calls into S: a body in T calls a defined function of S. T is called from S: a defined
-  // function of T has a caller whose definition lies in S.
-  std::unordered_map<const SourceFileRecord*, std::unordered_set<const SourceFileRecord*>> callsInto, calledFrom;
+  // function of T has a caller whose definition lies in S. For each S, the places in the
+  // registry of those T; every definition knows the place of its file for the time of the list.
+  std::unordered_map<const SourceFileRecord*, std::uint32_t> place;
+  for (std::size_t i = 0; i < files.size(); ++i) place.emplace(files[i], static_cast<std::uint32_t>(i + 1));
+  for (const ItemRecord* item : state.items) {
+    auto found = place.find(item->definition->file);
+    item->definition->reportSlot = found == place.end() ? 0 : found->second;
+  }
+  std::vector<std::vector<std::uint32_t>> referencing(files.size()), referenced(files.size());
+  auto relate = [](std::vector<std::vector<std::uint32_t>>& relation, std::uint32_t to, std::uint32_t from) {
+    if (to == 0 || from == 0) return;
+    std::vector<std::uint32_t>& froms = relation[to - 1];
+    if (froms.empty() || froms.back() != from) froms.push_back(from);
+  };
   for (const DefinitionRecord* body : context.items.liveDefinitions())
     for (const ElementRecord& element : body->callees)
-      if (element.called->definition->has(kDefinedStatus)) callsInto[body->file].insert(element.called->definition->file);
+      if (element.called->definition->has(kDefinedStatus))
+        relate(referencing, element.called->definition->reportSlot, body->reportSlot);
   for (const ItemRecord* item : state.items)
     if (item->has(kDefinedStatus))
       for (const CallerLink& link : item->definition->callers)
-        calledFrom[item->definition->file].insert(link.caller->definition->file);
-  auto related = [](const auto& relation, const SourceFileRecord* from, const SourceFileRecord* to) {
-    auto found = relation.find(from);
-    return found != relation.end() && found->second.count(to) != 0;
-  };
+        relate(referenced, link.caller->definition->reportSlot, item->definition->reportSlot);
+  for (auto* relation : {&referencing, &referenced})
+    for (std::vector<std::uint32_t>& froms : *relation) {
+      std::sort(froms.begin(), froms.end());
+      froms.erase(std::unique(froms.begin(), froms.end()), froms.end());
+    }
 
   SectionHeading heading(context.boxes, console, out, "SOURCE FILE CROSS LINK LIST (option -y)", 2,
                          "writing source file cross link list (option -y)\n");
-  for (SourceFileRecord* source : files) {
+  // The other files of a relation, in registry order; false when there is none.
+  auto writeOthers = [&](const std::vector<std::uint32_t>& froms, std::size_t source) {
+    bool any = false;
+    for (std::uint32_t from : froms)
+      if (from - 1 != source) {
+        const SourceFileRecord* other = files[from - 1];
+        console.ReportPrint(out, "      %s%s\n", other->directory.c_str(), other->name.c_str());
+        any = true;
+      }
+    return any;
+  };
+  for (std::size_t s = 0; s < files.size(); ++s) {
+    const SourceFileRecord* source = files[s];
     state.pollKeyboard();
     if (source->functionCount == 0) continue;
     heading.write();
-    bool any = false;
-    for (SourceFileRecord* other : files)
-      if (other != source && related(callsInto, other, source)) {
-        console.ReportPrint(out, "      %s%s\n", other->directory.c_str(), other->name.c_str());
-        any = true;
-      }
-    if (!any) console.ReportPrint(out, "      <no files with referencing functions>\n");
+    if (!writeOthers(referencing[s], s)) console.ReportPrint(out, "      <no files with referencing functions>\n");
     console.ReportPrint(out, "%s%s\n", source->directory.c_str(), source->name.c_str());
-    any = false;
-    for (SourceFileRecord* other : files)
-      if (other != source && related(calledFrom, other, source)) {
-        console.ReportPrint(out, "      %s%s\n", other->directory.c_str(), other->name.c_str());
-        any = true;
-      }
-    if (!any) console.ReportPrint(out, "      <no files with referenced functions>\n");
+    if (!writeOthers(referenced[s], s)) console.ReportPrint(out, "      <no files with referenced functions>\n");
     console.ReportPrint(out, "\n");
   }
 }
