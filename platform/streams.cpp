@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -261,9 +262,10 @@ char* writeDecimal(char* out, char* end, unsigned long value, char sign, unsigne
 }
 
 // The reports take millions of formats made of text and the conversions %s, %u, %lu, %d, %ld,
-// %c and %%, some with a width and the flag "-" (or "0" before a number that is not negative);
-// these are written here without the set-up cost of vsnprintf, with the same result. Anything
-// else (precisions, other flags and conversions) is Unsupported, a text that does not fit into
+// %c and %%, some with a width and the flag "-" (or "0" before a number that is not negative),
+// and %f or %lf with a precision (the tables' averages); these are written here without the
+// set-up cost of vsnprintf, with the same result (to_chars rounds as printf does). Anything
+// else (other precisions, flags and conversions) is Unsupported, a text that does not fit into
 // the size NoRoom, and the caller formats with vsnprintf.
 Quick formatQuickly(char* buffer, std::size_t size, const char* format, va_list arguments, std::size_t& length) {
   char* out = buffer;
@@ -295,9 +297,18 @@ Quick formatQuickly(char* buffer, std::size_t size, const char* format, va_list 
       if (width > 4096) return Quick::Unsupported;
       ++p;
     }
+    int precision = -1;
+    if (*p == '.') {
+      precision = 0;
+      while (*++p >= '0' && *p <= '9') {
+        precision = precision * 10 + (*p - '0');
+        if (precision > 40) return Quick::Unsupported;
+      }
+    }
     const bool isLong = *p == 'l';
     if (isLong) ++p;
     if (zeros && (left || (*p != 'u' && *p != 'd'))) return Quick::Unsupported;
+    if ((precision >= 0) != (*p == 'f')) return Quick::Unsupported;
     switch (*p) {
       case '%':
         if (isLong || width != 0 || left || zeros) return Quick::Unsupported;
@@ -330,6 +341,15 @@ Quick formatQuickly(char* buffer, std::size_t size, const char* format, va_list 
         const unsigned long magnitude =
             value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
         out = writeDecimal(out, end, magnitude, value < 0 ? '-' : 0, width, left, zeros);
+        if (out == nullptr) return Quick::NoRoom;
+        break;
+      }
+      case 'f': {
+        char digits[64];
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, va_arg(arguments, double), std::chars_format::fixed, precision);
+        if (written.ec != std::errc()) return Quick::Unsupported;
+        out = writePadded(out, end, digits, static_cast<std::size_t>(written.ptr - digits), width, left);
         if (out == nullptr) return Quick::NoRoom;
         break;
       }

@@ -163,6 +163,9 @@ TEST_F(HostFolder, FormatsWriteWhatSnprintfWrites) {
   both("%s", longText.c_str());
   both("%5u|%-5u|%02d|%.3s|%5.3lf|%-20s|%3ld|%02x", 7u, 8u, 3, "abcdef", 0.5, "left", 12l, 255u);
   both("%s and %4u", "mixed", 12u);
+  // Averages: ties and values near them round as printf rounds them.
+  for (double value : {0.0, 0.125, 0.375, 1.005, 2.675, 1234.5678, 1.0 / 3, 2.0 / 3, 99999.995, -0.5, 1e22})
+    both("%.2lf|%.2f|%8.2lf|%-8.1lf|%.0lf|", value, value, value, value, value);
   ASSERT_TRUE(out.close());
   EXPECT_EQ(read("F.BIN"), expected);
 }
