@@ -1,7 +1,6 @@
 #include "platform/streams.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/cores.h"
 #include "platform/dos_path.h"
 
 namespace platform {
@@ -39,21 +39,11 @@ struct OutputFile::Background {
   }
 };
 
-namespace {
-
-bool moreThanOneCore() {
-  cpu_set_t allowed;
-  return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) > 1
-                                                             : std::thread::hardware_concurrency() > 1;
-}
-
-}  // namespace
-
 OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { close(); }
 
 void OutputFile::writeInBackground() {
-  static const bool worthIt = moreThanOneCore();
+  static const bool worthIt = usableCores() > 1;
   background_ = worthIt && descriptor_ >= 0;
 }
 

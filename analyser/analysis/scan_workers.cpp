@@ -1,10 +1,10 @@
 #include "analyser/analysis/scan_workers.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <system_error>
+
+#include "platform/cores.h"
 
 namespace kav {
 
@@ -129,11 +129,7 @@ void ScanWorkers::spinUntilSet(const std::atomic<bool>& flag) const {
 }
 
 unsigned ScanWorkers::forThisMachine() {
-  // The cores this process may run on (taskset, a container's set), else those of the machine.
-  cpu_set_t allowed;
-  const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                             ? static_cast<unsigned>(CPU_COUNT(&allowed))
-                             : std::thread::hardware_concurrency();
+  const unsigned cores = platform::usableCores();
   // Beyond eight the run's own thread, which prints and records every file's results in
   // turn, is what the pass waits for.
   return cores < 2 ? 0 : std::min(cores, 8u);
