@@ -179,8 +179,14 @@ void SourceReader::printFindings(WorkerScan& scan) {
                                   SourceSite{&scan.record, definition.line});
   }
   console_.printKept(scan.kept, printed, scan.kept.size());
-  for (const Recogniser::PendingCall& call : scan.deferred.calls)
-    items_.addCallElement(*call.caller, *call.called, call.line);
+  // The called items and their definitions lie anywhere in memory: those of the calls ahead
+  // are fetched while these are recorded.
+  const std::vector<Recogniser::PendingCall>& calls = scan.deferred.calls;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (i + 8 < calls.size()) __builtin_prefetch(calls[i + 8].called);
+    if (i + 4 < calls.size()) __builtin_prefetch(calls[i + 4].called->definition);
+    items_.addCallElement(*calls[i].caller, *calls[i].called, calls[i].line);
+  }
   if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());
 }
 
