@@ -82,7 +82,14 @@ void countCalls(ReportState& state) {
     if (definition.visited) continue;
     const bool inGraph = definition.has(kDefinedStatus | kCalledStatus);
     if (inGraph) ++state.graphNodes;
-    for (CallerLink& link : definition.callers) {
+    std::vector<CallerLink>& links = definition.callers;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      // The callers' records lie anywhere in memory: those of the links ahead are fetched
+      // while this one is counted.
+      if (i + 8 < links.size()) __builtin_prefetch(links[i + 8].caller);
+      if (i + 4 < links.size()) __builtin_prefetch(links[i + 4].caller->definition);
+      if (i + 2 < links.size()) __builtin_prefetch(links[i + 2].caller->definition->callees.data());
+      CallerLink& link = links[i];
       if (inGraph) ++state.graphConnections;
       auto count = static_cast<std::uint16_t>(bodyCalls.count(*link.caller->definition, definition));
       link.calls = static_cast<std::uint16_t>(link.calls + count);
