@@ -155,7 +155,12 @@ void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& calle
 }
 
 void ItemTables::settleCallers() {
-  for (DefinitionRecord* definition : unsettled_) settleCallersOf(*definition);
+  for (std::size_t i = 0; i < unsettled_.size(); ++i) {
+    // The definitions lie anywhere in memory: those ahead are fetched while one is settled.
+    if (i + 4 < unsettled_.size()) __builtin_prefetch(unsettled_[i + 4]);
+    if (i + 2 < unsettled_.size()) __builtin_prefetch(unsettled_[i + 2]->newCallers.data());
+    settleCallersOf(*unsettled_[i]);
+  }
   unsettled_.clear();
 }
 
