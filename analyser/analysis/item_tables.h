@@ -186,6 +186,14 @@ class ItemTables {
   std::uint16_t multiplyDefinedItems_ = 0;
 };
 
+// The items a list refers to and their definitions lie anywhere in memory: a loop over the list
+// fetches those a few rows ahead while it works on one row.
+template <typename Row, typename ItemOf>
+void prefetchItemsAhead(const std::vector<Row>& rows, std::size_t i, ItemOf itemOf) {
+  if (i + 8 < rows.size()) __builtin_prefetch(itemOf(rows[i + 8]));
+  if (i + 4 < rows.size()) __builtin_prefetch(itemOf(rows[i + 4])->definition);
+}
+
 // The status tag letters D, M, E, C of the low four status bits.
 std::string statusLetters(std::uint16_t status);
 

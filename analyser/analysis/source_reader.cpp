@@ -179,12 +179,9 @@ void SourceReader::printFindings(WorkerScan& scan) {
                                   SourceSite{&scan.record, definition.line});
   }
   console_.printKept(scan.kept, printed, scan.kept.size());
-  // The called items and their definitions lie anywhere in memory: those of the calls ahead
-  // are fetched while these are recorded.
   const std::vector<Recogniser::PendingCall>& calls = scan.deferred.calls;
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (i + 8 < calls.size()) __builtin_prefetch(calls[i + 8].called);
-    if (i + 4 < calls.size()) __builtin_prefetch(calls[i + 4].called->definition);
+    prefetchItemsAhead(calls, i, [](const Recogniser::PendingCall& call) { return call.called; });
     items_.addCallElement(*calls[i].caller, *calls[i].called, calls[i].line);
   }
   if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());

@@ -56,14 +56,22 @@ void CallerMemberWriter::writeEntry(ItemRecord& item) {
     rows_.writeShownAt(out_, item);
   } else {
     definition.visited = 1;
-    for (const CallerLink& link : definition.callers)
+    const std::vector<CallerLink>& callers = definition.callers;
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+      prefetchItemsAhead(callers, i, [](const CallerLink& link) { return link.caller; });
+      const CallerLink& link = callers[i];
       rows_.writeRelated(out_, *link.caller, link.calls, link.caller->definition == &definition);
-    if (definition.callers.empty()) rows_.writeNoRelated(out_, "callers");
+    }
+    if (callers.empty()) rows_.writeNoRelated(out_, "callers");
     countMembers(definition);
     rows_.writeOwnLine(out_, item);
-    for (const ElementRecord& element : definition.callees)
+    const std::vector<ElementRecord>& callees = definition.callees;
+    for (std::size_t i = 0; i < callees.size(); ++i) {
+      prefetchItemsAhead(callees, i, [](const ElementRecord& element) { return element.called; });
+      const ElementRecord& element = callees[i];
       if (element.memberCount != kCountedLater)
         rows_.writeRelated(out_, *element.called, element.memberCount, element.called->definition == &definition);
+    }
     if (definition.callees.empty()) rows_.writeNoRelated(out_, "members");
   }
   rows_.writeEntrySeparator(out_);

@@ -84,10 +84,8 @@ void countCalls(ReportState& state) {
     if (inGraph) ++state.graphNodes;
     std::vector<CallerLink>& links = definition.callers;
     for (std::size_t i = 0; i < links.size(); ++i) {
-      // The callers' records lie anywhere in memory: those of the links ahead are fetched
-      // while this one is counted.
-      if (i + 8 < links.size()) __builtin_prefetch(links[i + 8].caller);
-      if (i + 4 < links.size()) __builtin_prefetch(links[i + 4].caller->definition);
+      // The callers' bodies too, which the count reads.
+      prefetchItemsAhead(links, i, [](const CallerLink& ahead) { return ahead.caller; });
       if (i + 2 < links.size()) __builtin_prefetch(links[i + 2].caller->definition->callees.data());
       CallerLink& link = links[i];
       if (inGraph) ++state.graphConnections;
