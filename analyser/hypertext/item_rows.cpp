@@ -1,6 +1,7 @@
 #include "analyser/hypertext/item_rows.h"
 
 #include "analyser/hypertext/escaping.h"
+#include "analyser/hypertext/name_forms.h"
 
 namespace kav {
 
@@ -15,7 +16,7 @@ int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameFo
     case OutputFlavour::Html:
       if (form == NameForm::Anchor)
         return console_.ReportPrint(f, "<A NAME=\"n%u\"><B>%s()</B></A>", number, name.c_str());
-      return console_.ReportPrint(f, "<A HREF=\"%s#n%u\">%s</A>()", targetPage, number, name.c_str());
+      return console_.ReportPrint(f, KAV_HTML_NAME_LINK, targetPage, number, name.c_str());
     case OutputFlavour::Rtf:
       if (form == NameForm::Anchor)
         return console_.ReportPrint(f, "#{\\footnote %u}K{\\footnote %s}{\\b %s()}", number, name.c_str(), name.c_str());

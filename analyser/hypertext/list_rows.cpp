@@ -2,6 +2,7 @@
 
 #include "analyser/hypertext/escaping.h"
 #include "analyser/hypertext/item_rows.h"
+#include "analyser/hypertext/name_forms.h"
 
 namespace kav {
 
@@ -13,11 +14,12 @@ void ItemRows::writeRelated(const Rendering& out, const ItemRecord& related, uns
     case OutputFlavour::Plain:
       console_.ReportPrint(f, "      %s()  (%u) <%u%s>\n", related.name.c_str(), number, calls, mark);
       break;
-    case OutputFlavour::Html:
-      console_.ReportText(f, "      ");
-      writeItemName(out, related, NameForm::Link, kHtmlReportPages[kCallTreePage]);
-      console_.ReportPrint(f, "  (<A HREF=\"#x%u\">%u</A>) &lt;%u%s&gt;\n", number, number, calls, mark);
+    case OutputFlavour::Html: {
+      const EscapedText name(out.flavour, related.name);
+      console_.ReportPrint(f, "      " KAV_HTML_NAME_LINK "  (<A HREF=\"#x%u\">%u</A>) &lt;%u%s&gt;\n",
+                           kHtmlReportPages[kCallTreePage], number, name.c_str(), number, number, calls, mark);
       break;
+    }
     case OutputFlavour::Rtf:
       console_.ReportText(f, "{      }");
       writeItemName(out, related, NameForm::Link);
