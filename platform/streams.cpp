@@ -28,7 +28,7 @@ struct OutputFile::Background {
   std::thread thread;
   std::mutex mutex;
   std::condition_variable handed, written;
-  std::vector<char> buffer;  // the buffer being written
+  ByteBuffer buffer;  // the buffer being written
   std::size_t size = 0;
   bool busy = false;
   bool stopping = false;
@@ -94,14 +94,14 @@ bool OutputFile::makeRoom() {
       background_ = false;
       return flush();
     }
-    w.buffer.resize(buffer_.size());
+    w.buffer.allocate(buffer_.size());
     writer_ = std::move(writer);
   }
   Background& w = *writer_;
   std::unique_lock<std::mutex> lock(w.mutex);
   w.written.wait(lock, [&w] { return !w.busy; });
   if (!failed()) {
-    std::swap(buffer_, w.buffer);
+    buffer_.swap(w.buffer);
     w.size = used_;
     w.busy = true;
     w.handed.notify_one();
@@ -141,7 +141,7 @@ bool OutputFile::open(std::string_view dosPath, StreamMode mode, bool append, st
   descriptor_ = fd;
   owned_ = true;
   mode_ = mode;
-  buffer_.assign(bufferSize > 0 ? bufferSize : 1, 0);
+  buffer_.allocate(bufferSize > 0 ? bufferSize : 1);
   used_ = 0;
   return true;
 }
@@ -153,7 +153,7 @@ void OutputFile::attach(int descriptor, StreamMode mode, std::size_t bufferSize)
   mode_ = mode;
   failed_ = false;
   background_ = false;
-  buffer_.assign(bufferSize > 0 ? bufferSize : 1, 0);
+  buffer_.allocate(bufferSize > 0 ? bufferSize : 1);
   used_ = 0;
 }
 
@@ -420,8 +420,7 @@ bool OutputFile::close() {
   stopBackground();
   if (owned_ && ::close(descriptor_) != 0 && !failed()) fail(errno);
   descriptor_ = -1;
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  buffer_.release();
   return !failed();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -18,6 +19,30 @@ enum class StreamMode { Text, Bytes };
 
 // The system's text for the last failure, with a line end, as MS-DOS programs print it.
 std::string systemErrorText(int error);
+
+// The bytes of an output buffer, not set before they are written: a buffer of a megabyte
+// costs nothing for the pages a small file never fills.
+class ByteBuffer {
+ public:
+  void allocate(std::size_t size) {
+    bytes_.reset(new char[size]);
+    size_ = size;
+  }
+  void release() {
+    bytes_.reset();
+    size_ = 0;
+  }
+  char* data() { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  void swap(ByteBuffer& other) noexcept {
+    bytes_.swap(other.bytes_);
+    std::swap(size_, other.size_);
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
 
 class OutputFile {
  public:
@@ -73,7 +98,7 @@ class OutputFile {
   StreamMode mode_ = StreamMode::Text;
   // Set by whichever thread writes; errorText_ is set before it and read after it.
   std::atomic<bool> failed_{false};
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   std::size_t used_ = 0;
   std::string errorText_;
   bool background_ = false;
