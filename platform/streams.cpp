@@ -262,8 +262,8 @@ Quick formatQuickly(char* buffer, std::size_t size, const char* format, va_list 
   char* const end = buffer + size;
   for (const char* p = format; *p != '\0'; ++p) {
     if (*p != '%') {
-      const char* run = p;
-      while (*run != '%' && *run != '\0') ++run;
+      // The markup of the pages stands in long runs between the conversions.
+      const char* run = strchrnul(p, '%');
       const std::size_t n = static_cast<std::size_t>(run - p);
       if (n > static_cast<std::size_t>(end - out)) return Quick::NoRoom;
       copyShort(out, p, n);
