@@ -14,8 +14,6 @@ std::string_view sectionsOf(OutputFlavour flavour) {
   return flavour == OutputFlavour::Plain ? std::string_view(kOneSection) : kLetterSections;
 }
 
-bool sectionHolds(char section, std::string_view name) { return section == kAllNames || letterSectionOf(name) == section; }
-
 void ReportFrames::beginCallTree(OutputSet& outputs) {
   FrameProgress& progress = outputs.progress;
   if (outputs.htmlPage(kCallTreePage) && !progress.callTreePageBegun) {

@@ -22,7 +22,6 @@ char letterSectionOf(std::string_view name);
 // The sections a rendering lists its entries in: the letter sections in HTML and RTF, one
 // section of all names in plain text.
 std::string_view sectionsOf(OutputFlavour flavour);
-bool sectionHolds(char section, std::string_view name);
 
 class ReportFrames {
  public:

@@ -63,8 +63,10 @@ std::vector<std::vector<ItemRecord*>> itemsBySection(ReportState& state, std::st
   for (ItemRecord* item : state.items) {
     state.pollKeyboard();
     if (!test(*item)) continue;
+    // The item's letter section found once, not once for every section before it.
+    const char letter = letterSectionOf(item->name);
     for (std::size_t s = 0; s < sections.size(); ++s)
-      if (sectionHolds(sections[s], item->name)) {
+      if (sections[s] == kAllNames || sections[s] == letter) {
         bySection[s].push_back(item);
         break;
       }
