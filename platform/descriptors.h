@@ -20,4 +20,9 @@ void bufferStandardOutput();
 // error first (the console routines and the keyboard do), so the order holds both ways.
 void bufferStandardError();
 
+// Whether the order of the lines of standard output and standard error can be seen: where
+// either is a terminal, or both go to one file or pipe other than the null device. Elsewhere
+// neither needs to be flushed for the other.
+bool standardStreamsShowOrder();
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "analyser/core/fatal_stop.h"
 #include "analyser/core/run_options.h"
+#include "platform/descriptors.h"
 
 namespace kav {
 
@@ -24,15 +25,20 @@ void Console::print(bool toScreen, std::FILE* screen, const char* format, va_lis
     va_list copy;
     va_copy(copy, arguments);
     // Standard error may be kept in a buffer too: what it holds comes before this.
-    if (screen == stdout) std::fflush(stderr);
+    if (screen == stdout && keepsStreamsInOrder()) std::fflush(stderr);
     std::vfprintf(screen, format, copy);
     va_end(copy);
-    if (screen == stderr) std::fflush(stdout);
+    if (screen == stderr && keepsStreamsInOrder()) std::fflush(stdout);
   }
   if (log_.isOpen()) {
     log_.printList(format, arguments);
     checkLog();
   }
+}
+
+bool Console::keepsStreamsInOrder() {
+  if (streamsInOrder_ < 0) streamsInOrder_ = platform::standardStreamsShowOrder() ? 1 : 0;
+  return streamsInOrder_ == 1;
 }
 
 void Console::checkLog() {
@@ -90,7 +96,7 @@ void Console::ProgressPrint(const char* format, ...) {
   if (kept_ != nullptr) {
     keep(true, format, arguments);
   } else {
-    std::fflush(stdout);
+    if (keepsStreamsInOrder()) std::fflush(stdout);
     print(true, stderr, format, arguments);
   }
   va_end(arguments);

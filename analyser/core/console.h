@@ -86,6 +86,9 @@ class Console {
   void sourceMessage(const char* kind, const char* format, va_list arguments);
   void checkLog();
   void awaitReportFiles();
+  // Whether standard output and standard error are flushed for each other; asked once, at the
+  // first line printed (the consoles of scans on workers print none).
+  bool keepsStreamsInOrder();
 
   platform::Keyboard& keyboard_;
   const SourcePosition& position_;
@@ -97,6 +100,7 @@ class Console {
   std::size_t keptRoom_ = 0;
   std::function<void()> beforePrint_;
   std::vector<platform::OutputFile*> watched_;
+  int streamsInOrder_ = -1;  // not asked yet
 };
 
 }  // namespace kav
