@@ -12,7 +12,7 @@ int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameFo
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      return console_.ReportPrint(f, "%s()", name.c_str());
+      return console_.ReportPrint(f, KAV_PLAIN_NAME_LINK, name.c_str());
     case OutputFlavour::Html:
       if (form == NameForm::Anchor)
         return console_.ReportPrint(f, "<A NAME=\"n%u\"><B>%s()</B></A>", number, name.c_str());
@@ -20,7 +20,7 @@ int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameFo
     case OutputFlavour::Rtf:
       if (form == NameForm::Anchor)
         return console_.ReportPrint(f, "#{\\footnote %u}K{\\footnote %s}{\\b %s()}", number, name.c_str(), name.c_str());
-      return console_.ReportPrint(f, "{\\uldb %s}{\\v %u}{()}", name.c_str(), number);
+      return console_.ReportPrint(f, KAV_RTF_NAME_LINK, name.c_str(), number);
   }
   return 0;
 }
@@ -83,13 +83,13 @@ void ItemRows::writeRelationsShown(const Rendering& out, unsigned number) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      console_.ReportPrint(f, "  ...relations shown at (%u)", number);
+      console_.ReportPrint(f, KAV_PLAIN_RELATIONS_SHOWN, number);
       break;
     case OutputFlavour::Html:
-      console_.ReportPrint(f, "<I>  ...relations shown at (%u)</I>", number);
+      console_.ReportPrint(f, KAV_HTML_RELATIONS_SHOWN, number);
       break;
     case OutputFlavour::Rtf:
-      console_.ReportPrint(f, "{  ...relations shown at (%u)}", number);
+      console_.ReportPrint(f, KAV_RTF_RELATIONS_SHOWN, number);
       break;
   }
 }
@@ -98,13 +98,44 @@ void ItemRows::writeRecursiveCall(const Rendering& out, unsigned number) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      console_.ReportPrint(f, "  ...recursive call of (%u)", number);
+      console_.ReportPrint(f, KAV_PLAIN_RECURSIVE_CALL, number);
       break;
     case OutputFlavour::Html:
-      console_.ReportPrint(f, "<I>  ...recursive call of (%u)</I>", number);
+      console_.ReportPrint(f, KAV_HTML_RECURSIVE_CALL, number);
       break;
     case OutputFlavour::Rtf:
-      console_.ReportPrint(f, "{  ...recursive call}{ of (%u)}", number);
+      console_.ReportPrint(f, KAV_RTF_RECURSIVE_CALL, number);
+      break;
+  }
+}
+
+void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, TreeNote note) {
+  if (note == TreeNote::None) {
+    writeItemName(out, item, NameForm::Link);
+    return;
+  }
+  const EscapedText name(out.flavour, item.name);
+  const unsigned number = item.definition->crossReference;
+  const bool shown = note == TreeNote::RelationsShown;
+  platform::OutputFile* f = out.file;
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      if (shown)
+        console_.ReportPrint(f, KAV_PLAIN_NAME_LINK KAV_PLAIN_RELATIONS_SHOWN, name.c_str(), number);
+      else
+        console_.ReportPrint(f, KAV_PLAIN_NAME_LINK KAV_PLAIN_RECURSIVE_CALL, name.c_str(), number);
+      break;
+    case OutputFlavour::Html:
+      if (shown)
+        console_.ReportPrint(f, KAV_HTML_NAME_LINK KAV_HTML_RELATIONS_SHOWN, "", number, name.c_str(), number);
+      else
+        console_.ReportPrint(f, KAV_HTML_NAME_LINK KAV_HTML_RECURSIVE_CALL, "", number, name.c_str(), number);
+      break;
+    case OutputFlavour::Rtf:
+      if (shown)
+        console_.ReportPrint(f, KAV_RTF_NAME_LINK KAV_RTF_RELATIONS_SHOWN, name.c_str(), number, number);
+      else
+        console_.ReportPrint(f, KAV_RTF_NAME_LINK KAV_RTF_RECURSIVE_CALL, name.c_str(), number, number);
       break;
   }
 }

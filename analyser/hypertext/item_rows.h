@@ -33,6 +33,9 @@ class ItemRows {
   // The call tree's pieces.
   void writeRelationsShown(const Rendering& out, unsigned number);
   void writeRecursiveCall(const Rendering& out, unsigned number);
+  // A reference within the call tree to a numbered item, with the note after it.
+  enum class TreeNote { None, RelationsShown, RecursiveCall };
+  void writeReference(const Rendering& out, const ItemRecord& item, TreeNote note);
   void writeLineStart(const Rendering& out, const LineStart& start);
   void writeConnector(const Rendering& out, bool last, const CharacterSet& tree);
   void writeTreeEnd(const Rendering& out);

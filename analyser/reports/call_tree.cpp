@@ -46,10 +46,7 @@ void CallTreeWriter::writeTree(ItemRecord& item) {
   writeHeading();
   const bool numbered = item.definition->crossReference != 0;
   if (numbered) {
-    for (const Rendering& out : renderings_) {
-      rows_.writeItemName(out, item, NameForm::Link);
-      rows_.writeRelationsShown(out, item.definition->crossReference);
-    }
+    for (const Rendering& out : renderings_) rows_.writeReference(out, item, ItemRows::TreeNote::RelationsShown);
   } else {
     writeDefiningAppearance(item);
   }
@@ -132,15 +129,10 @@ void CallTreeWriter::expand(ItemRecord& item) {
 
     // An item on the path is numbered already.
     if (c.definition->crossReference != 0) {
-      const bool recursive = c.onTreePath;
-      const unsigned number = c.definition->crossReference;
-      for (const Rendering& out : renderings_) {
-        rows_.writeItemName(out, c, NameForm::Link);
-        if (recursive)
-          rows_.writeRecursiveCall(out, number);
-        else if (hasEntries(c))
-          rows_.writeRelationsShown(out, number);
-      }
+      const ItemRows::TreeNote note = c.onTreePath ? ItemRows::TreeNote::RecursiveCall
+                                      : hasEntries(c) ? ItemRows::TreeNote::RelationsShown
+                                                      : ItemRows::TreeNote::None;
+      for (const Rendering& out : renderings_) rows_.writeReference(out, c, note);
       continue;
     }
     writeDefiningAppearance(c);
