@@ -24,11 +24,10 @@ void Console::print(bool toScreen, std::FILE* screen, const char* format, va_lis
   if (toScreen) {
     va_list copy;
     va_copy(copy, arguments);
-    // Standard error may be kept in a buffer too: what it holds comes before this.
-    if (screen == stdout && keepsStreamsInOrder()) std::fflush(stderr);
+    // Both streams may keep lines in buffers: what the other one holds comes before this.
+    if (keepsStreamsInOrder()) std::fflush(screen == stdout ? stderr : stdout);
     std::vfprintf(screen, format, copy);
     va_end(copy);
-    if (screen == stderr && keepsStreamsInOrder()) std::fflush(stdout);
   }
   if (log_.isOpen()) {
     log_.printList(format, arguments);
@@ -96,7 +95,6 @@ void Console::ProgressPrint(const char* format, ...) {
   if (kept_ != nullptr) {
     keep(true, format, arguments);
   } else {
-    if (keepsStreamsInOrder()) std::fflush(stdout);
     print(true, stderr, format, arguments);
   }
   va_end(arguments);
