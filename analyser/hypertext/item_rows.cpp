@@ -79,36 +79,6 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
   }
 }
 
-void ItemRows::writeRelationsShown(const Rendering& out, unsigned number) {
-  platform::OutputFile* f = out.file;
-  switch (out.flavour) {
-    case OutputFlavour::Plain:
-      console_.ReportPrint(f, KAV_PLAIN_RELATIONS_SHOWN, number);
-      break;
-    case OutputFlavour::Html:
-      console_.ReportPrint(f, KAV_HTML_RELATIONS_SHOWN, number);
-      break;
-    case OutputFlavour::Rtf:
-      console_.ReportPrint(f, KAV_RTF_RELATIONS_SHOWN, number);
-      break;
-  }
-}
-
-void ItemRows::writeRecursiveCall(const Rendering& out, unsigned number) {
-  platform::OutputFile* f = out.file;
-  switch (out.flavour) {
-    case OutputFlavour::Plain:
-      console_.ReportPrint(f, KAV_PLAIN_RECURSIVE_CALL, number);
-      break;
-    case OutputFlavour::Html:
-      console_.ReportPrint(f, KAV_HTML_RECURSIVE_CALL, number);
-      break;
-    case OutputFlavour::Rtf:
-      console_.ReportPrint(f, KAV_RTF_RECURSIVE_CALL, number);
-      break;
-  }
-}
-
 void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, TreeNote note) {
   if (note == TreeNote::None) {
     writeItemName(out, item, NameForm::Link);
@@ -121,21 +91,21 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
   switch (out.flavour) {
     case OutputFlavour::Plain:
       if (shown)
-        console_.ReportPrint(f, KAV_PLAIN_NAME_LINK KAV_PLAIN_RELATIONS_SHOWN, name.c_str(), number);
+        console_.ReportPrint(f, KAV_PLAIN_NAME_LINK "  ...relations shown at (%u)", name.c_str(), number);
       else
-        console_.ReportPrint(f, KAV_PLAIN_NAME_LINK KAV_PLAIN_RECURSIVE_CALL, name.c_str(), number);
+        console_.ReportPrint(f, KAV_PLAIN_NAME_LINK "  ...recursive call of (%u)", name.c_str(), number);
       break;
     case OutputFlavour::Html:
       if (shown)
-        console_.ReportPrint(f, KAV_HTML_NAME_LINK KAV_HTML_RELATIONS_SHOWN, "", number, name.c_str(), number);
+        console_.ReportPrint(f, KAV_HTML_NAME_LINK "<I>  ...relations shown at (%u)</I>", "", number, name.c_str(), number);
       else
-        console_.ReportPrint(f, KAV_HTML_NAME_LINK KAV_HTML_RECURSIVE_CALL, "", number, name.c_str(), number);
+        console_.ReportPrint(f, KAV_HTML_NAME_LINK "<I>  ...recursive call of (%u)</I>", "", number, name.c_str(), number);
       break;
     case OutputFlavour::Rtf:
       if (shown)
-        console_.ReportPrint(f, KAV_RTF_NAME_LINK KAV_RTF_RELATIONS_SHOWN, name.c_str(), number, number);
+        console_.ReportPrint(f, KAV_RTF_NAME_LINK "{  ...relations shown at (%u)}", name.c_str(), number, number);
       else
-        console_.ReportPrint(f, KAV_RTF_NAME_LINK KAV_RTF_RECURSIVE_CALL, name.c_str(), number, number);
+        console_.ReportPrint(f, KAV_RTF_NAME_LINK "{  ...recursive call}{ of (%u)}", name.c_str(), number, number);
       break;
   }
 }

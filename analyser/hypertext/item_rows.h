@@ -31,9 +31,8 @@ class ItemRows {
   void writeAttributes(const Rendering& out, const ItemRecord& item);
 
   // The call tree's pieces.
-  void writeRelationsShown(const Rendering& out, unsigned number);
-  void writeRecursiveCall(const Rendering& out, unsigned number);
-  // A reference within the call tree to a numbered item, with the note after it.
+  // A reference to a numbered item, with the note after it ("...relations shown at (n)" for
+  // one whose relations are shown elsewhere, "...recursive call of (n)" for one on the path).
   enum class TreeNote { None, RelationsShown, RecursiveCall };
   void writeReference(const Rendering& out, const ItemRecord& item, TreeNote note);
   void writeLineStart(const Rendering& out, const LineStart& start);

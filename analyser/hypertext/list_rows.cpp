@@ -80,8 +80,7 @@ void ItemRows::writeShownAt(const Rendering& out, const ItemRecord& item) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      writeItemName(out, item, NameForm::Link);
-      writeRelationsShown(out, number);
+      writeReference(out, item, TreeNote::RelationsShown);
       console_.ReportText(f, "\n");
       break;
     case OutputFlavour::Html:
