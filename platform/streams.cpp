@@ -353,6 +353,37 @@ Quick formatQuickly(char* buffer, std::size_t size, const char* format, va_list 
 
 }  // namespace
 
+std::size_t appendFormatted(std::string& text, const char* format, ...) {
+  const std::size_t start = text.size();
+  va_list arguments;
+  va_start(arguments, format);
+  for (std::size_t room = 64;; room *= 2) {
+    text.resize(start + room);
+    va_list attempt;
+    va_copy(attempt, arguments);
+    std::size_t length = 0;
+    const Quick done = formatQuickly(text.data() + start, room, format, attempt, length);
+    va_end(attempt);
+    if (done == Quick::Done) {
+      text.resize(start + length);
+      break;
+    }
+    if (done == Quick::Unsupported) {
+      va_list measure;
+      va_copy(measure, arguments);
+      const int needed = std::vsnprintf(nullptr, 0, format, measure);
+      va_end(measure);
+      const std::size_t length = needed < 0 ? 0 : static_cast<std::size_t>(needed);
+      text.resize(start + length + 1);
+      std::vsnprintf(text.data() + start, length + 1, format, arguments);
+      text.resize(start + length);
+      break;
+    }
+  }
+  va_end(arguments);
+  return text.size() - start;
+}
+
 int OutputFile::printList(const char* format, va_list arguments) {
   // The text is formatted straight into the stream's buffer, and its line ends widened there.
   auto intoBuffer = [&](std::size_t& length) {

@@ -20,6 +20,10 @@ enum class StreamMode { Text, Bytes };
 // The system's text for the last failure, with a line end, as MS-DOS programs print it.
 std::string systemErrorText(int error);
 
+// Appends the formatted text (as an output file's print formats it, line ends unchanged), for
+// a piece that is formatted once and written many times; returns its length.
+std::size_t appendFormatted(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // The bytes of an output buffer, not set before they are written: a buffer of a megabyte
 // costs nothing for the pages a small file never fills.
 class ByteBuffer {

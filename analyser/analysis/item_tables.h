@@ -79,12 +79,14 @@ struct ItemRecord {
   std::uint16_t status = 0;
   std::uint16_t definitionsCount = 0;  // 0 while defined once, then 2, 3, ...
   std::uint16_t databaseNumber = 0;
-  // The item's place in the reports' standard order, 1, 2, ..., the same for items that the
-  // order cannot tell apart; 0 until the report run sorts the items.
-  std::uint32_t standardRank = 0;
   // Set while the call tree writes the subtree of this item: met again below, it is a
   // recursive call.
   bool onTreePath = false;
+  // The item's place in the reports' standard order, 1, 2, ..., the same for items that the
+  // order cannot tell apart; 0 until the report run sorts the items.
+  std::uint32_t standardRank = 0;
+  // A number a report gives the item for as long as it runs, like the definition's.
+  std::uint32_t reportSlot = 0;
 
   bool has(std::uint16_t flags) const { return (status & flags) != 0; }
 };
@@ -187,9 +189,10 @@ class ItemTables {
 };
 
 // The items a list refers to and their definitions lie anywhere in memory: a loop over the list
-// fetches those a few rows ahead while it works on one row.
+// fetches those a few rows ahead while it works on one row. Inlined always: the compiler may
+// take a function that only prefetches for one without effect, and drop its calls.
 template <typename Row, typename ItemOf>
-void prefetchItemsAhead(const std::vector<Row>& rows, std::size_t i, ItemOf itemOf) {
+[[gnu::always_inline]] inline void prefetchItemsAhead(const std::vector<Row>& rows, std::size_t i, ItemOf itemOf) {
   if (i + 8 < rows.size()) __builtin_prefetch(itemOf(rows[i + 8]));
   if (i + 4 < rows.size()) __builtin_prefetch(itemOf(rows[i + 4])->definition);
 }

@@ -6,6 +6,8 @@
 // rendering wherever they are written.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "analyser/analysis/item_tables.h"
 #include "analyser/core/console.h"
@@ -42,7 +44,14 @@ class ItemRows {
   // The caller-member list's rows: a caller or member with its calls, "<no callers>" or
   // "<no members>", the listed function's own line, a second name of a listed definition, and
   // the separator after an entry.
+  // A list names each item in a row of every caller and member of it, so the start of the
+  // item's row, its name and number, is written once when the list begins: the items get their
+  // place in the list in their report slot, and the rows name only those items.
+  void beginRelatedRows(OutputFlavour flavour, const std::vector<ItemRecord*>& items);
   void writeRelated(const Rendering& out, const ItemRecord& related, unsigned calls, bool recursion);
+  [[gnu::always_inline]] void prefetchRelated(const ItemRecord& related) const {
+    __builtin_prefetch(relatedStarts_.data() + relatedStartEnds_[related.reportSlot]);
+  }
   void writeNoRelated(const Rendering& out, const char* what);
   void writeOwnLine(const Rendering& out, const ItemRecord& item);
   void writeShownAt(const Rendering& out, const ItemRecord& item);
@@ -60,6 +69,10 @@ class ItemRows {
  private:
   Console& console_;
   ContextNumbers numbers_;
+  // The row starts of the items of the list, one after the other; item i's ends at
+  // relatedStartEnds_[i + 1].
+  std::string relatedStarts_;
+  std::vector<std::uint32_t> relatedStartEnds_;
 };
 
 }  // namespace kav

@@ -1,32 +1,63 @@
 // The rows of the lists: the caller-member list, the index pages and the file table.
 
+#include <charconv>
+#include <cstring>
+
 #include "analyser/hypertext/escaping.h"
 #include "analyser/hypertext/item_rows.h"
 #include "analyser/hypertext/name_forms.h"
+#include "platform/streams.h"
 
 namespace kav {
 
+void ItemRows::beginRelatedRows(OutputFlavour flavour, const std::vector<ItemRecord*>& items) {
+  relatedStarts_.clear();
+  relatedStartEnds_.assign(1, 0);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    ItemRecord& related = *items[i];
+    related.reportSlot = static_cast<std::uint32_t>(i);
+    const unsigned number = related.definition->crossReference;
+    const EscapedText name(flavour, related.name);
+    switch (flavour) {
+      case OutputFlavour::Plain:
+        platform::appendFormatted(relatedStarts_, "      " KAV_PLAIN_NAME_LINK "  (%u) <", name.c_str(), number);
+        break;
+      case OutputFlavour::Html:
+        platform::appendFormatted(relatedStarts_, "      " KAV_HTML_NAME_LINK "  (<A HREF=\"#x%u\">%u</A>) &lt;",
+                                  kHtmlReportPages[kCallTreePage], number, name.c_str(), number, number);
+        break;
+      case OutputFlavour::Rtf:
+        platform::appendFormatted(relatedStarts_, "{      }" KAV_RTF_NAME_LINK "{  (}{\\uldb %u}{\\v %lu}{) <",
+                                  name.c_str(), number, number, static_cast<unsigned long>(numbers_.x) + number);
+        break;
+    }
+    relatedStartEnds_.push_back(static_cast<std::uint32_t>(relatedStarts_.size()));
+  }
+}
+
 void ItemRows::writeRelated(const Rendering& out, const ItemRecord& related, unsigned calls, bool recursion) {
-  const unsigned number = related.definition->crossReference;
-  const char* mark = recursion ? ", recursion" : "";
-  platform::OutputFile* f = out.file;
+  const std::uint32_t begin = relatedStartEnds_[related.reportSlot], end = relatedStartEnds_[related.reportSlot + 1];
+  console_.ReportText(out.file, std::string_view(relatedStarts_.data() + begin, end - begin));
+  // The calls and what ends the row, which is short enough for a buffer of its own.
+  char rest[48];
+  char* p = std::to_chars(rest, rest + 12, calls).ptr;
+  auto append = [&p](std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+  };
+  if (recursion) append(", recursion");
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      console_.ReportPrint(f, "      %s()  (%u) <%u%s>\n", related.name.c_str(), number, calls, mark);
+      append(">\n");
       break;
-    case OutputFlavour::Html: {
-      const EscapedText name(out.flavour, related.name);
-      console_.ReportPrint(f, "      " KAV_HTML_NAME_LINK "  (<A HREF=\"#x%u\">%u</A>) &lt;%u%s&gt;\n",
-                           kHtmlReportPages[kCallTreePage], number, name.c_str(), number, number, calls, mark);
+    case OutputFlavour::Html:
+      append("&gt;\n");
       break;
-    }
     case OutputFlavour::Rtf:
-      console_.ReportText(f, "{      }");
-      writeItemName(out, related, NameForm::Link);
-      console_.ReportPrint(f, "{  (}{\\uldb %u}{\\v %lu}{) <%u%s>}{\n\\par}", number,
-                           static_cast<unsigned long>(numbers_.x) + number, calls, mark);
+      append(">}{\n\\par}");
       break;
   }
+  console_.ReportText(out.file, std::string_view(rest, static_cast<std::size_t>(p - rest)));
 }
 
 void ItemRows::writeNoRelated(const Rendering& out, const char* what) {

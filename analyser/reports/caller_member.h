@@ -8,7 +8,5 @@
 namespace kav {
 
 void writeCallerMemberList(ReportState& state, const Rendering& out);
-// The member counts of a body, counted once per run by whichever rendering comes first.
-void countMembers(DefinitionRecord& definition);
 
 }  // namespace kav

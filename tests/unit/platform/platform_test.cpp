@@ -144,16 +144,18 @@ TEST_F(HostFolder, ReadingRefusesDirectoriesAndDevices) {
 
 TEST_F(HostFolder, FormatsWriteWhatSnprintfWrites) {
   // The plain conversions take a quick path of their own; flags, widths, precisions and long
-  // texts go through vsnprintf. Both must give the same bytes.
+  // texts go through vsnprintf. Both must give the same bytes, in a file and in a text that
+  // pieces are formatted into (which grows for the long ones).
   const std::string longText(700, 'x');
   platform::OutputFile out;
   ASSERT_TRUE(out.open("F.BIN", platform::StreamMode::Bytes));
-  std::string expected;
+  std::string expected, appended;
   char buffer[2048];
   auto both = [&](auto... arguments) {
     const int written = out.print(arguments...);
     const int length = std::snprintf(buffer, sizeof buffer, arguments...);
     EXPECT_EQ(written, length);
+    EXPECT_EQ(platform::appendFormatted(appended, arguments...), static_cast<std::size_t>(length));
     expected.append(buffer, static_cast<std::size_t>(length));
   };
   both("plain text");
@@ -168,6 +170,7 @@ TEST_F(HostFolder, FormatsWriteWhatSnprintfWrites) {
     both("%.2lf|%.2f|%8.2lf|%-8.1lf|%.0lf|", value, value, value, value, value);
   ASSERT_TRUE(out.close());
   EXPECT_EQ(read("F.BIN"), expected);
+  EXPECT_EQ(appended, expected);
 }
 
 TEST_F(HostFolder, TextFormatsAcrossTheBufferEndWriteWhatSnprintfWrites) {
