@@ -1,7 +1,9 @@
 #include "analyser/reports/cross_reference.h"
 
 #include <algorithm>
+#include <charconv>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,7 +50,8 @@ struct CallPlace {
 
 // Every call of each definition, grouped by the calling file in registry order, then by the
 // calling function in standard order, then in body order: counted in a first walk over the
-// bodies, then put in one array, the calls of each definition side by side.
+// bodies, which notes the called definition of each call, then put in one array, the calls of
+// each definition side by side.
 class CallPlaces {
  public:
   explicit CallPlaces(ReportState& state) {
@@ -57,31 +60,41 @@ class CallPlaces {
       item->definition->reportSlot = 0;
       if (item->definition->crossReference != 0) callersByFile[item->definition->file].push_back(item);
     }
-    auto eachCall = [&](auto&& call) {
+    auto eachBody = [&](auto&& body) {
       for (const SourceFileRecord* file : state.context.sources.records()) {
         auto callers = callersByFile.find(file);
         if (callers == callersByFile.end()) continue;
-        for (const ItemRecord* caller : callers->second)
-          for (const ElementRecord& element : caller->definition->callees) call(*element.called->definition, file, element.line);
+        for (const ItemRecord* caller : callers->second) body(file, caller->definition->callees);
       }
     };
-    eachCall([this](DefinitionRecord& called, const SourceFileRecord*, std::uint32_t) {
-      if (called.reportSlot == 0) {
-        begins_.push_back(0);
-        called.reportSlot = static_cast<std::uint32_t>(begins_.size());
+    std::vector<std::uint32_t> slots;  // of the called definition, call by call
+    eachBody([&](const SourceFileRecord*, const std::vector<ElementRecord>& callees) {
+      for (std::size_t i = 0; i < callees.size(); ++i) {
+        prefetchItemsAhead(callees, i, [](const ElementRecord& element) { return element.called; });
+        DefinitionRecord& called = *callees[i].called->definition;
+        if (called.reportSlot == 0) {
+          begins_.push_back(0);
+          called.reportSlot = static_cast<std::uint32_t>(begins_.size());
+        }
+        ++begins_[called.reportSlot - 1];
+        slots.push_back(called.reportSlot - 1);
       }
-      ++begins_[called.reportSlot - 1];
     });
     std::size_t total = 0;
     for (std::size_t& begin : begins_) total += std::exchange(begin, total);
     begins_.push_back(total);
     places_.resize(total);
     std::vector<std::size_t> next(begins_.begin(), begins_.end() - 1);
-    eachCall([this, &next](const DefinitionRecord& called, const SourceFileRecord* file, std::uint32_t line) {
-      places_[next[called.reportSlot - 1]++] = CallPlace{file, line};
+    std::size_t call = 0;
+    eachBody([&](const SourceFileRecord* file, const std::vector<ElementRecord>& callees) {
+      for (const ElementRecord& element : callees) places_[next[slots[call++]]++] = CallPlace{file, element.line};
     });
   }
 
+  // Inlined always, like prefetchItemsAhead.
+  [[gnu::always_inline]] void prefetch(const DefinitionRecord& definition) const {
+    if (definition.reportSlot != 0) __builtin_prefetch(places_.data() + begins_[definition.reportSlot - 1]);
+  }
   // The calls of a definition; none for one that nothing calls.
   std::span<const CallPlace> of(const DefinitionRecord& definition) const {
     if (definition.reportSlot == 0) return {};
@@ -94,6 +107,32 @@ class CallPlaces {
   std::vector<CallPlace> places_;
 };
 
+// The lines of a definition's calls: each file's number, then the lines of the calls in it, a
+// long run wrapped after 77 characters; put together in a text of their own, as a function
+// with thousands of calls has as many numbers.
+void appendCallPlaces(std::string& text, std::span<const CallPlace> places) {
+  const SourceFileRecord* file = nullptr;
+  std::size_t lineStart = 0;  // where the characters of the line are counted from
+  char digits[16];
+  auto number = [&digits](unsigned value) {
+    return std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+  };
+  for (const CallPlace& place : places) {
+    if (place.file != file) {
+      file = place.file;
+      lineStart = text.size();
+      text += "\n      [";
+      text += number(file->number);
+      text += "]:";
+    } else if (text.size() - lineStart > 77) {
+      lineStart = text.size();
+      text += "\n          ";
+    }
+    text += ' ';
+    text += number(place.line);
+  }
+}
+
 }  // namespace
 
 void writeCallReferenceList(ReportState& state) {
@@ -105,8 +144,12 @@ void writeCallReferenceList(ReportState& state) {
   const CallPlaces places(state);
   SectionHeading heading(context.boxes, console, out, "FUNCTION CALL REFERENCE LIST (option -z)", 2,
                          "writing function call reference list (option -z)\n");
-  for (ItemRecord* item : state.items) {
+  std::string calls;
+  for (std::size_t p = 0; p < state.items.size(); ++p) {
     state.pollKeyboard();
+    prefetchItemsAhead(state.items, p, [](ItemRecord* item) { return item; });
+    if (p + 2 < state.items.size()) places.prefetch(*state.items[p + 2]->definition);
+    ItemRecord* item = state.items[p];
     DefinitionRecord& definition = *item->definition;
     if (definition.crossReference == 0) continue;
     heading.write();
@@ -117,18 +160,9 @@ void writeCallReferenceList(ReportState& state) {
       definition.visited = 1;
       console.ReportPrint(out, "%s()  (%u) [%u]: %u", item->name.c_str(), static_cast<unsigned>(definition.crossReference),
                           static_cast<unsigned>(definition.file->number), static_cast<unsigned>(definition.line));
-      const SourceFileRecord* file = nullptr;
-      int characters = 0;
-      for (const CallPlace& place : places.of(definition)) {
-        if (place.file != file) {
-          file = place.file;
-          characters = console.ReportPrint(out, "\n      [%u]:", static_cast<unsigned>(file->number));
-        } else if (characters > 77) {
-          console.ReportPrint(out, "\n          ");
-          characters = 11;
-        }
-        characters += console.ReportPrint(out, " %u", static_cast<unsigned>(place.line));
-      }
+      calls.clear();
+      appendCallPlaces(calls, places.of(definition));
+      console.ReportText(out, calls);
     }
     console.ReportPrint(out, "\n\n");
   }
