@@ -17,7 +17,9 @@ void writeFileIndex(ReportState& state, const Rendering& out) {
   const std::vector<SourceFileRecord*>& files = state.context.sources.records();
   for (SourceFileRecord* file : files) file->marks &= static_cast<std::uint16_t>(~kListedFunctionMark);
   std::unordered_map<const SourceFileRecord*, std::vector<const ItemRecord*>> defined;
-  for (const ItemRecord* item : state.items) {
+  for (std::size_t i = 0; i < state.items.size(); ++i) {
+    prefetchItemsAhead(state.items, i, [](const ItemRecord* ahead) { return ahead; });
+    const ItemRecord* item = state.items[i];
     const DefinitionRecord& definition = *item->definition;
     if (definition.file == nullptr) continue;
     if (isListed(*item)) definition.file->marks |= kListedFunctionMark;
@@ -34,7 +36,10 @@ void writeFileIndex(ReportState& state, const Rendering& out) {
       if (file->functionCount == 0 && (file->marks & linkedMark) == 0 && !file->has(kListedFunctionMark)) continue;
       state.rows.writeFileHeading(out, *file);
       if (auto found = defined.find(file); found != defined.end())
-        for (const ItemRecord* item : found->second) state.rows.writeFileFunction(out, *item);
+        for (std::size_t i = 0; i < found->second.size(); ++i) {
+          prefetchNamedItemsAhead(found->second, i);
+          state.rows.writeFileFunction(out, *found->second[i]);
+        }
       state.rows.writeFileEnd(out);
     }
     state.frames.endSection(out, section);
@@ -51,7 +56,11 @@ void writeNameIndexPage(ReportState& state) {
   state.frames.beginNameIndex(out);
   for (std::size_t s = 0; s < kLetterSections.size(); ++s) {
     state.frames.beginSection(out, kLetterSections[s]);
-    for (const ItemRecord* item : sections[s]) state.rows.writeNameIndexEntry(out.file, *item);
+    const std::vector<ItemRecord*>& entries = sections[s];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      prefetchNamedItemsAhead(entries, i);
+      state.rows.writeNameIndexEntry(out.file, *entries[i]);
+    }
     state.frames.endSection(out, kLetterSections[s]);
   }
   state.frames.endNameIndex(out);
@@ -65,7 +74,10 @@ void writeIndexFramePage(ReportState& state) {
   if (!pages.openOwnPage(page, name)) return;
   pages.beginIndexFramePage(&page, name.c_str());
   for (const auto& section : itemsBySection(state, kLetterSections, isListed))
-    for (const ItemRecord* item : section) state.rows.writeIndexFrameEntry(&page, *item);
+    for (std::size_t i = 0; i < section.size(); ++i) {
+      prefetchNamedItemsAhead(section, i);
+      state.rows.writeIndexFrameEntry(&page, *section[i]);
+    }
   pages.endIndexFramePage(&page);
   pages.closeOwnPage(page);
 }

@@ -57,11 +57,21 @@ bool isPlaceholder(const ItemRecord& item);
 
 // The items of each of the sections (letter sections, or the one section of plain text) that
 // pass a test, each section in the order of the array; the keyboard is polled once per item.
+// The items of a list of rows, their definitions and names, fetched a few rows ahead (inlined
+// always, like prefetchItemsAhead).
+template <typename Item>
+[[gnu::always_inline]] inline void prefetchNamedItemsAhead(const std::vector<Item*>& items, std::size_t i) {
+  prefetchItemsAhead(items, i, [](const ItemRecord* item) { return item; });
+  if (i + 4 < items.size()) __builtin_prefetch(items[i + 4]->name.data());
+}
+
 template <typename Test>
 std::vector<std::vector<ItemRecord*>> itemsBySection(ReportState& state, std::string_view sections, Test test) {
   std::vector<std::vector<ItemRecord*>> bySection(sections.size());
-  for (ItemRecord* item : state.items) {
+  for (std::size_t i = 0; i < state.items.size(); ++i) {
     state.pollKeyboard();
+    prefetchNamedItemsAhead(state.items, i);
+    ItemRecord* item = state.items[i];
     if (!test(*item)) continue;
     // The item's letter section found once, not once for every section before it.
     const char letter = letterSectionOf(item->name);
