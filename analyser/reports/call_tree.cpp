@@ -201,8 +201,10 @@ void CallTreeWriter::writeCallTrees() {
     if (state_.items.size() == 1) return;
   }
   const bool allOthers = options_.searchNames.contains("+");
-  for (ItemRecord* item : state_.items) {
+  for (std::size_t i = 0; i < state_.items.size(); ++i) {
     state_.pollKeyboard();
+    prefetchItemsAhead(state_.items, i, [](const ItemRecord* ahead) { return ahead; });
+    ItemRecord* item = state_.items[i];
     if (!isCandidate(*item)) continue;
     if (options_.S && !allOthers && !options_.searchNames.contains(item->name)) continue;
     if (state_.isIgnored(*item) || isPlaceholder(*item)) continue;

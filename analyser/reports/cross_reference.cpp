@@ -28,6 +28,7 @@ void writeCallStatistics(ReportState& state) {
                                       : "writing function call statistics (option -c[s])\n");
   for (std::size_t p = 0; p < state.items.size(); ++p) {
     state.pollKeyboard();
+    prefetchNamedItemsAhead(state.items, p);
     ItemRecord* item = state.items[p];
     const DefinitionRecord& definition = *item->definition;
     if ((definition.crossReference == 0 && !options.a) || definition.visited || isPlaceholder(*item)) continue;
