@@ -102,6 +102,8 @@ std::size_t CallTreeWriter::markEntries(const ItemRecord& item) {
   }
   for (std::size_t i = 0; i < count; ++i) {
     const ItemRecord& entry = entryAt(item, i);
+    // The entries' items lie anywhere in memory, and the loop that writes them reads each.
+    __builtin_prefetch(&entry);
     const bool skip = (options_.l && i + 1 < count && &entryAt(item, i + 1) == &entry) ||
                       (options_.l1 && !marks[i].firstCall) || (options_.i && state_.isIgnored(entry)) ||
                       (options_.noundef && !entry.has(kDefinedStatus));
@@ -118,6 +120,12 @@ void CallTreeWriter::expand(ItemRecord& item) {
     if (marks_[base + i].shown) lastShown = i;
 
   for (std::size_t i = 0; i < count; ++i) {
+    // What the next entry reads, its item having come: its definition and its name.
+    if (i + 1 < count) {
+      const ItemRecord& next = entryAt(item, i + 1);
+      __builtin_prefetch(next.definition);
+      __builtin_prefetch(next.name.data());
+    }
     if (!marks_[base + i].shown) continue;
     ItemRecord& c = entryAt(item, i);
     writeLineStart();
