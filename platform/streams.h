@@ -69,6 +69,11 @@ class OutputFile {
   // Waits until every full buffer is written; false when a write of the stream failed.
   bool awaitWrites();
   void write(std::string_view text);
+  // Text that holds no line end, copied as it stands without a search for one: the bars of
+  // deep tree lines are thousands of characters.
+  void writeWithoutLineEnds(std::string_view text) {
+    if (descriptor_ >= 0 && !failed()) writeBytes(text.data(), text.size());
+  }
   // Formatted write; returns the number of characters before line-end translation.
   int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int printList(const char* format, va_list arguments);

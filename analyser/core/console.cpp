@@ -156,6 +156,12 @@ void Console::ReportText(platform::OutputFile* file, std::string_view text) {
   if (file->failed()) DiskFullStop();
 }
 
+void Console::ReportTextWithoutLineEnds(platform::OutputFile* file, std::string_view text) {
+  if (file == nullptr || !file->isOpen()) return;
+  file->writeWithoutLineEnds(text);
+  if (file->failed()) DiskFullStop();
+}
+
 std::size_t Console::ReportWrite(const void* buffer, std::size_t elementSize, std::size_t count,
                                  platform::OutputFile* file) {
   if (buffer == nullptr || file == nullptr || !file->isOpen()) return 0;

@@ -37,6 +37,8 @@ class Console {
   int ReportPrint(platform::OutputFile* file, const char* format, ...) KAV_PRINTF(3, 4);
   int ReportPrintList(platform::OutputFile* file, const char* format, va_list arguments);
   void ReportText(platform::OutputFile* file, std::string_view text);
+  // Text that holds no line end.
+  void ReportTextWithoutLineEnds(platform::OutputFile* file, std::string_view text);
   std::size_t ReportWrite(const void* buffer, std::size_t elementSize, std::size_t count, platform::OutputFile* file);
 
   [[noreturn]] void DiskFullStop();

@@ -111,17 +111,20 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
 }
 
 void ItemRows::writeLineStart(const Rendering& out, const LineStart& start) {
+  // The bars of a deep line are thousands of characters, and need no search for line ends.
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      console_.ReportText(f, start.plain);
+      console_.ReportText(f, "\n");
+      console_.ReportTextWithoutLineEnds(f, start.plain.substr(1));
       break;
     case OutputFlavour::Html:
-      console_.ReportText(f, start.marked);
+      console_.ReportText(f, "\n");
+      console_.ReportTextWithoutLineEnds(f, start.marked.substr(1));
       break;
     case OutputFlavour::Rtf:
       console_.ReportText(f, "{\n\\par}{");
-      console_.ReportText(f, std::string_view(start.marked).substr(1));
+      console_.ReportTextWithoutLineEnds(f, start.marked.substr(1));
       console_.ReportText(f, "}");
       break;
   }

@@ -20,7 +20,7 @@ struct Indentation {
 };
 
 // The start of one tree line: with the tree characters for plain text, with "|" for HTML and
-// RTF.
+// RTF. Each is the line end of the line before, then the bars and blanks, which hold no line end.
 struct LineStart {
   std::string_view plain;
   std::string_view marked;
