@@ -184,7 +184,11 @@ void writeFileCrossLinks(ReportState& state) {
   // registry of those T; every definition knows the place of its file for the time of the list.
   std::unordered_map<const SourceFileRecord*, std::uint32_t> place;
   for (std::size_t i = 0; i < files.size(); ++i) place.emplace(files[i], static_cast<std::uint32_t>(i + 1));
-  for (const ItemRecord* item : state.items) {
+  // The records lie anywhere in memory: the loops fetch those of the rows ahead.
+  auto itself = [](const ItemRecord* item) { return item; };
+  for (std::size_t i = 0; i < state.items.size(); ++i) {
+    prefetchItemsAhead(state.items, i, itself);
+    const ItemRecord* item = state.items[i];
     auto found = place.find(item->definition->file);
     item->definition->reportSlot = found == place.end() ? 0 : found->second;
   }
@@ -194,14 +198,27 @@ void writeFileCrossLinks(ReportState& state) {
     std::vector<std::uint32_t>& froms = relation[to - 1];
     if (froms.empty() || froms.back() != from) froms.push_back(from);
   };
-  for (const DefinitionRecord* body : context.items.liveDefinitions())
-    for (const ElementRecord& element : body->callees)
-      if (element.called->definition->has(kDefinedStatus))
-        relate(referencing, element.called->definition->reportSlot, body->reportSlot);
-  for (const ItemRecord* item : state.items)
-    if (item->has(kDefinedStatus))
-      for (const CallerLink& link : item->definition->callers)
-        relate(referenced, link.caller->definition->reportSlot, item->definition->reportSlot);
+  const std::vector<DefinitionRecord*> bodies = context.items.liveDefinitions();
+  for (std::size_t b = 0; b < bodies.size(); ++b) {
+    if (b + 4 < bodies.size()) __builtin_prefetch(bodies[b + 4]);
+    if (b + 2 < bodies.size()) __builtin_prefetch(bodies[b + 2]->callees.data());
+    const std::vector<ElementRecord>& callees = bodies[b]->callees;
+    for (std::size_t i = 0; i < callees.size(); ++i) {
+      prefetchItemsAhead(callees, i, [](const ElementRecord& element) { return element.called; });
+      const DefinitionRecord& called = *callees[i].called->definition;
+      if (called.has(kDefinedStatus)) relate(referencing, called.reportSlot, bodies[b]->reportSlot);
+    }
+  }
+  for (std::size_t p = 0; p < state.items.size(); ++p) {
+    prefetchItemsAhead(state.items, p, itself);
+    const ItemRecord* item = state.items[p];
+    if (!item->has(kDefinedStatus)) continue;
+    const std::vector<CallerLink>& callers = item->definition->callers;
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+      prefetchItemsAhead(callers, i, [](const CallerLink& link) { return link.caller; });
+      relate(referenced, callers[i].caller->definition->reportSlot, item->definition->reportSlot);
+    }
+  }
   for (auto* relation : {&referencing, &referenced})
     for (std::vector<std::uint32_t>& froms : *relation) {
       std::sort(froms.begin(), froms.end());
