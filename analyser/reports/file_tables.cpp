@@ -74,11 +74,13 @@ class FileTableWriter {
 std::unordered_map<const SourceFileRecord*, FileContents> FileTableWriter::gatherFiles() const {
   std::unordered_map<const SourceFileRecord*, FileContents> files;
   for (std::size_t p = 0; p < state_.items.size(); ++p) {
+    prefetchNamedItemsAhead(state_.items, p);
     ItemRecord* item = state_.items[p];
     const DefinitionRecord& definition = *item->definition;
-    files[definition.file].definitions.push_back(p);
+    FileContents& contents = files[definition.file];
+    contents.definitions.push_back(p);
     if (isPlaceholder(*item)) continue;
-    if (item->has(kDefinedStatus)) files[definition.file].rows.push_back({item, definition.line, false});
+    if (item->has(kDefinedStatus)) contents.rows.push_back({item, definition.line, false});
     if (item->has(kMultiplyDefinedStatus))
       for (const SourceSite& site : item->sites) files[site.file].rows.push_back({item, site.line, true});
   }
@@ -86,13 +88,15 @@ std::unordered_map<const SourceFileRecord*, FileContents> FileTableWriter::gathe
 }
 
 void FileTableWriter::sortRows(std::vector<Row>& rows) const {
-  std::stable_sort(rows.begin(), rows.end(), [this](const Row& a, const Row& b) {
+  auto before = [this](const Row& a, const Row& b) {
     if (!byLine_) {
       int byName = compareFoldedNames(a.item->name, b.item->name);
       if (byName != 0) return byName < 0;
     }
     return a.line < b.line;
-  });
+  };
+  // The rows come in the order of the item array, mostly this order already.
+  if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
 }
 
 bool FileTableWriter::rowBefore(const Row& row, const ItemRecord& item) const {
@@ -127,8 +131,14 @@ bool FileTableWriter::writeTable(SourceFileRecord& file, FileContents& contents)
   std::uint16_t written = 0, lines = 0, calls = 0;
   std::uint32_t bytes = 0, commentBytes = 0;
   bool calledFromElsewhere = false;
-  for (std::size_t p : contents.definitions) {
+  const std::vector<std::size_t>& definitions = contents.definitions;
+  for (std::size_t k = 0; k < definitions.size(); ++k) {
     state_.pollKeyboard();
+    // The records of the rows ahead, and the callers of the next one, which the row reads.
+    if (k + 8 < definitions.size()) __builtin_prefetch(state_.items[definitions[k + 8]]);
+    if (k + 4 < definitions.size()) __builtin_prefetch(state_.items[definitions[k + 4]]->definition);
+    if (k + 2 < definitions.size()) __builtin_prefetch(state_.items[definitions[k + 2]]->definition->callers.data());
+    const std::size_t p = definitions[k];
     ItemRecord& item = *state_.items[p];
     DefinitionRecord& definition = *item.definition;
     if (!item.has(kDefinedStatus) || definition.visited || isPlaceholder(item)) continue;
@@ -146,8 +156,12 @@ bool FileTableWriter::writeTable(SourceFileRecord& file, FileContents& contents)
     bytes_.add(definition.bytes);
     commentBytes_.add(definition.commentBytes);
     lines_.add(definition.lines);
-    bool internal = std::none_of(definition.callers.begin(), definition.callers.end(),
-                                 [&file](const CallerLink& link) { return link.caller->definition->file != &file; });
+    bool internal = true;
+    const std::vector<CallerLink>& callers = definition.callers;
+    for (std::size_t i = 0; i < callers.size() && internal; ++i) {
+      prefetchItemsAhead(callers, i, [](const CallerLink& link) { return link.caller; });
+      internal = callers[i].caller->definition->file == &file;
+    }
     if (internal)
       console_.ReportPrint(out_, " [INTERNAL]");
     else
