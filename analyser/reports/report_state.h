@@ -87,11 +87,24 @@ std::vector<std::vector<ItemRecord*>> itemsBySection(ReportState& state, std::st
 template <typename Key>
 void ReportState::sortBy(Key key) {
   positionsValid_ = false;
-  std::stable_sort(items.begin(), items.end(), [&key](const ItemRecord* a, const ItemRecord* b) {
-    auto ka = key(*a), kb = key(*b);
-    if (ka != kb) return ka < kb;
-    return standardOrderLess(a, b);
+  // The keys taken once, beside the standard rank that every item of the array has, so that no
+  // comparison reads an item.
+  using KeyValue = decltype(key(*items.front()));
+  struct Keyed {
+    KeyValue key;
+    std::uint32_t rank;
+    ItemRecord* item;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    prefetchItemsAhead(items, i, [](const ItemRecord* item) { return item; });
+    keyed.push_back(Keyed{key(*items[i]), items[i]->standardRank, items[i]});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.key != b.key ? a.key < b.key : a.rank < b.rank;
   });
+  for (std::size_t i = 0; i < keyed.size(); ++i) items[i] = keyed[i].item;
 }
 
 }  // namespace kav
