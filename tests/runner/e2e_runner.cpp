@@ -282,7 +282,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Dates before = datesAt(std::time(nullptr));
+  const std::time_t started = std::time(nullptr);
+  Dates before = datesAt(started);
   std::vector<std::string> arguments;
   for (const std::string& line : lines(readFile(caseDirectory / "args"))) arguments.push_back(fill(line, dosDirectory, before));
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
@@ -323,7 +324,7 @@ int main(int argc, char** argv) {
   bool timedOut = false;
   int status = runProgram(program, arguments, work, stdinFile, scratch / "stdout", scratch / "stderr", environment,
                           closedDescriptors, timedOut);
-  Dates after = datesAt(std::time(nullptr));
+  const std::time_t ended = std::time(nullptr);
 
   std::vector<std::string> failures;
   if (timedOut) failures.push_back("the run did not end within " + std::to_string(kTimeLimitSeconds) + " seconds\n");
@@ -344,11 +345,14 @@ int main(int argc, char** argv) {
     }
     return std::regex_match(actual, std::regex(pattern));
   };
+  // The run writes its date at any second from its start to its end: a slow run (one core,
+  // sanitizers) takes several.
   auto compare = [&](const std::string& what, const std::string& expectedTemplate, const std::string& actual) {
-    std::string first = fill(expectedTemplate, dosDirectory, before);
-    if (actual == first || matchesTimes(first, actual)) return;
-    std::string second = fill(expectedTemplate, dosDirectory, after);
-    if (actual == second || matchesTimes(second, actual)) return;
+    const std::string first = fill(expectedTemplate, dosDirectory, before);
+    for (std::time_t when = started; when <= ended; ++when) {
+      const std::string filled = when == started ? first : fill(expectedTemplate, dosDirectory, datesAt(when));
+      if (actual == filled || matchesTimes(filled, actual)) return;
+    }
     failures.push_back(what + " differs\n" + describeDifference(first, actual));
   };
 
