@@ -79,9 +79,6 @@ struct ItemRecord {
   std::uint16_t status = 0;
   std::uint16_t definitionsCount = 0;  // 0 while defined once, then 2, 3, ...
   std::uint16_t databaseNumber = 0;
-  // Set while the call tree writes the subtree of this item: met again below, it is a
-  // recursive call.
-  bool onTreePath = false;
   // The item's place in the reports' standard order, 1, 2, ..., the same for items that the
   // order cannot tell apart; 0 until the report run sorts the items.
   std::uint32_t standardRank = 0;

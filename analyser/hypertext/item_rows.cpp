@@ -56,7 +56,7 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
       if (defined) {
         console_.ReportPrint(f, " &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt;", kHtmlReportPages[kFilesPage], fileNumber,
                              directory.c_str(), fileName.c_str(), line);
-        if (file) file->marks |= kHtmlLinkedMark;
+        if (file) markLinked(*file, kHtmlLinkedMark);
       } else {
         console_.ReportText(f, " &lt;?&gt;");
       }
@@ -69,7 +69,7 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
       if (defined) {
         console_.ReportPrint(f, "{ <}{\\uldb %s%s}{\\v %lu}{, %u>}", directory.c_str(), fileName.c_str(), x2 + fileNumber,
                              line);
-        if (file) file->marks |= kRtfLinkedMark;
+        if (file) markLinked(*file, kRtfLinkedMark);
       } else {
         console_.ReportText(f, "{ <?>}");
       }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analyser/analysis/item_tables.h"
@@ -31,6 +32,10 @@ class ItemRows {
   // Number and status tag, file reference, multiple-definition note; the item has its number.
   // A file reference in HTML or RTF marks the file as linked from that rendering.
   void writeAttributes(const Rendering& out, const ItemRecord& item);
+  // Rows written on a thread beside the run's note the files to mark instead, for the run's
+  // thread to mark once they are done: the run's thread reads the marks meanwhile.
+  using LinkedFile = std::pair<SourceFileRecord*, std::uint16_t>;
+  void noteLinkedFilesIn(std::vector<LinkedFile>* notes) { linkedNotes_ = notes; }
 
   // The call tree's pieces.
   // A reference to a numbered item, with the note after it ("...relations shown at (n)" for
@@ -67,8 +72,16 @@ class ItemRows {
   void writeFileEnd(const Rendering& out);
 
  private:
+  void markLinked(SourceFileRecord& file, std::uint16_t mark) {
+    if (linkedNotes_ != nullptr)
+      linkedNotes_->emplace_back(&file, mark);
+    else
+      file.marks |= mark;
+  }
+
   Console& console_;
   ContextNumbers numbers_;
+  std::vector<LinkedFile>* linkedNotes_ = nullptr;
   // The row starts of the items of the list, one after the other; item i's ends at
   // relatedStartEnds_[i + 1].
   std::string relatedStarts_;

@@ -1,8 +1,13 @@
 #include "analyser/reports/call_tree.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <unordered_set>
 
+#include "analyser/core/fatal_stop.h"
+#include "platform/cores.h"
 #include "platform/dos_path.h"
 
 namespace kav {
@@ -14,17 +19,72 @@ constexpr const char* kRelatedOptions =
 
 }  // namespace
 
+// What the two walks share: how many functions the plain walk has numbered, whether its heading
+// (and with it the console line) is out, and whether it has ended.
+struct CallTreeWriter::Pace {
+  std::atomic<std::uint16_t> numbered{0};
+  std::atomic<bool> headingWritten{false};
+  std::atomic<bool> ended{false};
+  std::atomic<bool> pagesFailed{false};  // the plain walk stops too, at its next function
+  std::vector<ItemRows::LinkedFile> linkedFiles;  // noted by the walk of the pages
+};
+
+namespace {
+
+// The walk of the pages stops when the plain walk did not get as far.
+struct WalkStopped {};
+
+std::vector<Rendering> renderingsOf(const OutputSet& outputs, bool pages, bool plain) {
+  std::vector<Rendering> chosen;
+  for (const Rendering& out : outputs.renderings(kCallTreePage))
+    if (out.flavour == OutputFlavour::Plain ? plain : pages) chosen.push_back(out);
+  return chosen;
+}
+
+bool anyMarked(const std::vector<Rendering>& renderings) {
+  return std::any_of(renderings.begin(), renderings.end(),
+                     [](const Rendering& out) { return out.flavour != OutputFlavour::Plain; });
+}
+
+// Waits for a count the other thread sets, spinning a while and then giving the core away;
+// false when the other thread ends without reaching it.
+template <typename Reached>
+bool awaitPace(Reached reached, const std::atomic<bool>& ended) {
+  for (unsigned round = 0;; ++round) {
+    if (reached()) return true;
+    if (ended.load(std::memory_order_acquire)) return reached();
+    if (round < 1024) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+}  // namespace
+
 CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse)
+    : CallTreeWriter(state, reverse, Walk::All, state.context.console, nullptr) {}
+
+CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse, Walk walk, Console& walkConsole, Pace* pace)
     : state_(state),
       console_(state.context.console),
+      walkConsole_(walkConsole),
       options_(state.context.options),
-      rows_(state.rows),
       reverse_(reverse),
-      renderings_(state.context.outputs.renderings(kCallTreePage)),
-      lineStarts_(static_cast<char>(options_.treeCharacters[kVertical]), renderings_.size() > 1),
+      walk_(walk),
+      pace_(pace),
+      rows_(walkConsole, state.context.numbers),
+      renderings_(renderingsOf(state.context.outputs, walk != Walk::Plain, walk != Walk::Pages)),
+      lineStarts_(static_cast<char>(options_.treeCharacters[kVertical]), anyMarked(renderings_)),
+      onPath_(state.items.size(), 0),
       heading_(state.context.boxes, state.context.console, state.context.outputs.plain,
                reverse ? "FUNCTION CALLED-BY HIERARCHY (option -R)" : "FUNCTION CALLTREE HIERARCHY", 2,
-               reverse ? "writing function called-by hierarchy (option -R)\n" : "writing function calltree hierarchy\n") {}
+               reverse ? "writing function called-by hierarchy (option -R)\n" : "writing function calltree hierarchy\n") {
+  if (walk_ == Walk::Pages) rows_.noteLinkedFilesIn(&pace_->linkedFiles);
+}
 
 std::size_t CallTreeWriter::entryCount(const ItemRecord& item) const {
   const DefinitionRecord& definition = *item.definition;
@@ -37,33 +97,67 @@ ItemRecord& CallTreeWriter::entryAt(const ItemRecord& item, std::size_t index) c
 }
 
 void CallTreeWriter::writeHeading() {
+  if (walk_ == Walk::Pages) {
+    if (pagesBegun_) return;
+    pagesBegun_ = true;
+    // The console line of the heading waits for the files it watches, these pages among them.
+    if (!awaitPace([this] { return pace_->headingWritten.load(std::memory_order_acquire); }, pace_->ended))
+      throw WalkStopped{};
+    ReportFrames(walkConsole_, state_.context.numbers).beginCallTree(state_.context.outputs);
+    return;
+  }
   if (!heading_.write()) return;
   console_.ReportPrint(state_.context.outputs.plain, "%s", kRelatedOptions);
-  state_.frames.beginCallTree(state_.context.outputs);
+  if (walk_ == Walk::All) state_.frames.beginCallTree(state_.context.outputs);
+  if (pace_) pace_->headingWritten.store(true, std::memory_order_release);
+}
+
+bool CallTreeWriter::isNumbered(const DefinitionRecord& definition) {
+  if (walk_ != Walk::Pages) return definition.crossReference != 0;
+  // Numbered before this point of the walk: by one of the functions met so far, which the
+  // plain walk numbered in the same order.
+  if (!awaitPace([this] { return pace_->numbered.load(std::memory_order_acquire) >= met_; }, pace_->ended))
+    throw WalkStopped{};
+  const unsigned number =
+      std::atomic_ref<std::uint16_t>(const_cast<std::uint16_t&>(definition.crossReference)).load(std::memory_order_relaxed);
+  return number != 0 && number <= met_;
+}
+
+void CallTreeWriter::pollKeyboard() {
+  if (walk_ != Walk::Pages) state_.pollKeyboard();
 }
 
 void CallTreeWriter::writeTree(ItemRecord& item) {
   writeHeading();
-  const bool numbered = item.definition->crossReference != 0;
+  const bool numbered = isNumbered(*item.definition);
   if (numbered) {
     for (const Rendering& out : renderings_) rows_.writeReference(out, item, ItemRows::TreeNote::RelationsShown);
   } else {
     writeDefiningAppearance(item);
   }
   if (!numbered && hasEntries(item) && !options_.f) {
-    item.onTreePath = true;
+    onPath_[item.reportSlot] = 1;
     level_ = 0;
     indentation_.levels[0] = {1, true};
     lineStarts_.begin(indentation_);
     spacer_ = false;
     expand(item);
-    item.onTreePath = false;
+    onPath_[item.reportSlot] = 0;
   }
   for (const Rendering& out : renderings_) rows_.writeTreeEnd(out);
 }
 
 void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
-  state_.numberItem(item);
+  if (walk_ == Walk::Pages) {
+    // The plain walk numbers it: its number is the count of functions met.
+    ++met_;
+    if (!awaitPace([this] { return pace_->numbered.load(std::memory_order_acquire) >= met_; }, pace_->ended))
+      throw WalkStopped{};
+  } else {
+    if (pace_ && pace_->pagesFailed.load(std::memory_order_relaxed)) throw WalkStopped{};
+    state_.numberItem(item);
+    if (pace_) pace_->numbered.store(state_.lastCrossReference, std::memory_order_release);
+  }
   for (const Rendering& out : renderings_) {
     rows_.writeItemName(out, item, NameForm::Anchor);
     rows_.writeAttributes(out, item);
@@ -136,8 +230,8 @@ void CallTreeWriter::expand(ItemRecord& item) {
     spacer_ = false;
 
     // An item on the path is numbered already.
-    if (c.definition->crossReference != 0) {
-      const ItemRows::TreeNote note = c.onTreePath ? ItemRows::TreeNote::RecursiveCall
+    if (isNumbered(*c.definition)) {
+      const ItemRows::TreeNote note = onPath_[c.reportSlot] ? ItemRows::TreeNote::RecursiveCall
                                       : hasEntries(c) ? ItemRows::TreeNote::RelationsShown
                                                       : ItemRows::TreeNote::None;
       for (const Rendering& out : renderings_) rows_.writeReference(out, c, note);
@@ -146,12 +240,12 @@ void CallTreeWriter::expand(ItemRecord& item) {
     writeDefiningAppearance(c);
     if (!hasEntries(c) || level_ + 1 > options_.maxNestingLevel) continue;
 
-    c.onTreePath = true;
+    onPath_[c.reportSlot] = 1;
     ++level_;
     indentation_.levels[level_] = {static_cast<std::uint16_t>(connectorColumn + 3), true};
     lineStarts_.enter(indentation_, level_);
     expand(c);
-    c.onTreePath = false;
+    onPath_[c.reportSlot] = 0;
     indentation_.levels[level_].more = false;
     if (i + 1 < count) {
       bool spacerWanted;
@@ -162,7 +256,9 @@ void CallTreeWriter::expand(ItemRecord& item) {
       else
         spacerWanted = true;
       if (spacerWanted) {
-        console_.ReportText(state_.context.outputs.plain, lineStarts_.spacer(indentation_, level_));
+        // The pages have no spacer lines, but the line starts change with them.
+        const std::string_view spacer = lineStarts_.spacer(indentation_, level_);
+        if (walk_ != Walk::Pages) walkConsole_.ReportText(state_.context.outputs.plain, spacer);
         spacer_ = true;
       }
     }
@@ -171,8 +267,8 @@ void CallTreeWriter::expand(ItemRecord& item) {
   marks_.resize(base);
 }
 
-bool CallTreeWriter::isCandidate(const ItemRecord& item) const {
-  const bool numbered = item.definition->crossReference != 0;
+bool CallTreeWriter::isCandidate(const ItemRecord& item) {
+  const bool numbered = isNumbered(*item.definition);
   if (options_.a) return true;
   if (!numbered && item.has(kDefinedStatus)) return true;
   if (reverse_ && item.definition->callsTo > 0) return true;
@@ -188,7 +284,7 @@ void CallTreeWriter::writeStartFunctionsOfFiles() {
       if (!directoryPart.empty() && file->directory != directoryPart) continue;
       state_.sortBy([](const ItemRecord& item) { return item.definition->line; });
       for (ItemRecord* item : state_.items) {
-        state_.pollKeyboard();
+        pollKeyboard();
         if (item->definition->file != file || item->definition->crossReference != 0) continue;
         if (!item->has(kDefinedStatus) || state_.isIgnored(*item) || isPlaceholder(*item)) continue;
         writeTree(*item);
@@ -199,6 +295,73 @@ void CallTreeWriter::writeStartFunctionsOfFiles() {
 }
 
 void CallTreeWriter::writeCallTrees() {
+  // The path marks are kept by report slot.
+  for (std::size_t i = 0; i < state_.items.size(); ++i) state_.items[i]->reportSlot = static_cast<std::uint32_t>(i);
+  // -Q sorts the items while it walks them.
+  if (renderings_.size() > 1 && !options_.Q && platform::usableCores() > 1)
+    writeBothWalks();
+  else
+    writeTrees();
+}
+
+void CallTreeWriter::writeBothWalks() {
+  Pace pace;
+  SourcePosition nowhere;
+  // Each walk keeps what it would print (a disk-full stop) for the run's console to print.
+  std::vector<Console::KeptText> keptByPlain, keptByPages;
+  Console plainConsole(console_.keyboard(), nowhere), pagesConsole(console_.keyboard(), nowhere);
+  constexpr std::size_t kKeptRoom = 1 << 16;
+  plainConsole.keepOutputIn(&keptByPlain, kKeptRoom);
+  pagesConsole.keepOutputIn(&keptByPages, kKeptRoom);
+  CallTreeWriter plain(state_, reverse_, Walk::Plain, plainConsole, &pace);
+  CallTreeWriter pages(state_, reverse_, Walk::Pages, pagesConsole, &pace);
+
+  std::exception_ptr pagesFailure;
+  auto walkPages = [&pages, &pagesFailure, &pace] {
+    try {
+      pages.writeTrees();
+    } catch (const WalkStopped&) {
+    } catch (...) {
+      pagesFailure = std::current_exception();
+      pace.pagesFailed.store(true, std::memory_order_relaxed);
+    }
+  };
+  std::thread thread;
+  bool onThread = false;
+  try {
+    thread = std::thread(walkPages);
+    onThread = true;
+  } catch (const std::system_error&) {
+    // No thread to be had: the pages follow the plain text on this thread.
+  }
+  struct Join {
+    Pace& pace;
+    std::thread& thread;
+    ~Join() {
+      pace.ended.store(true, std::memory_order_release);
+      if (thread.joinable()) thread.join();
+    }
+  };
+  try {
+    Join join{pace, thread};
+    plain.writeTrees();
+  } catch (const WalkStopped&) {
+    // The pages failed: their failure is the run's.
+  } catch (const FatalStop&) {
+    console_.DiskFullStop();
+  }
+  if (!onThread) walkPages();
+  if (pagesFailure) {
+    try {
+      std::rethrow_exception(pagesFailure);
+    } catch (const FatalStop&) {
+      console_.DiskFullStop();
+    }
+  }
+  for (const auto& [file, mark] : pace.linkedFiles) file->marks |= mark;
+}
+
+void CallTreeWriter::writeTrees() {
   if (options_.Q) writeStartFunctionsOfFiles();
   if (options_.S)
     for (const std::string& name : options_.searchNames.entries())
@@ -210,7 +373,7 @@ void CallTreeWriter::writeCallTrees() {
   }
   const bool allOthers = options_.searchNames.contains("+");
   for (std::size_t i = 0; i < state_.items.size(); ++i) {
-    state_.pollKeyboard();
+    pollKeyboard();
     prefetchItemsAhead(state_.items, i, [](const ItemRecord* ahead) { return ahead; });
     ItemRecord* item = state_.items[i];
     if (!isCandidate(*item)) continue;

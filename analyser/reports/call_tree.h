@@ -17,12 +17,24 @@ class CallTreeWriter {
   void writeCallTrees();
 
  private:
+  // Which renderings a walk of the trees writes. With pages beside the plain text, and a second
+  // core, two walks run at once: the plain text's, on the run's thread, numbers the functions,
+  // and that of the pages follows it on a thread of its own, telling by the numbers which
+  // functions it has met before.
+  enum class Walk { All, Plain, Pages };
+  struct Pace;  // what the two walks share
+  CallTreeWriter(ReportState& state, bool reverse, Walk walk, Console& rowsConsole, Pace* pace);
+
+  void writeBothWalks();
+  void writeTrees();
   std::size_t entryCount(const ItemRecord& item) const;
   ItemRecord& entryAt(const ItemRecord& item, std::size_t index) const;
   bool hasEntries(const ItemRecord& item) const { return entryCount(item) != 0; }
+  // Whether the definition has its number at this point of the walk.
+  bool isNumbered(const DefinitionRecord& definition);
 
   void writeStartFunctionsOfFiles();
-  bool isCandidate(const ItemRecord& item) const;
+  bool isCandidate(const ItemRecord& item);
   // The heading before the first tree.
   void writeHeading();
   void writeTree(ItemRecord& item);
@@ -33,12 +45,16 @@ class CallTreeWriter {
   // A function met for the first time: numbered, then its anchor and attributes.
   void writeDefiningAppearance(ItemRecord& item);
   bool hasDefinedShownEntry(const ItemRecord& item) const;
+  void pollKeyboard();
 
   ReportState& state_;
-  Console& console_;
+  Console& console_;      // the run's
+  Console& walkConsole_;  // what the rows of this walk write through
   const RunOptions& options_;
-  ItemRows& rows_;
   const bool reverse_;
+  const Walk walk_;
+  Pace* const pace_;
+  ItemRows rows_;
   std::vector<Rendering> renderings_;
   Indentation indentation_;
   TreeLineStarts lineStarts_;
@@ -48,9 +64,13 @@ class CallTreeWriter {
     bool newCallLater = false;
   };
   std::vector<EntryMarks> marks_;
+  // By report slot: the items on the path from the start function, whose calls are recursive.
+  std::vector<char> onPath_;
   int level_ = 0;
   SectionHeading heading_;
   bool spacer_ = false;
+  bool pagesBegun_ = false;
+  std::uint16_t met_ = 0;  // the functions the walk of the pages has met
 };
 
 }  // namespace kav

@@ -1,6 +1,7 @@
 #include "analyser/reports/report_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string_view>
 
@@ -43,7 +44,9 @@ bool isPlaceholder(const ItemRecord& item) { return item.name == kPlaceholderNam
 void ReportState::numberItem(ItemRecord& item) {
   ++functionLinesWritten;
   DefinitionRecord& definition = *item.definition;
-  if (definition.crossReference == 0) definition.crossReference = ++lastCrossReference;
+  // Stored whole: a walk of the call tree on another thread reads the numbers as they come.
+  if (definition.crossReference == 0)
+    std::atomic_ref<std::uint16_t>(definition.crossReference).store(++lastCrossReference, std::memory_order_relaxed);
 }
 
 void ReportState::rankStandardOrder() {
