@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Where no thread can be started (a limit on the user's processes), the analyser scans on its
-# own thread and prints and writes what it does otherwise. Needs root, to run the analyser as
+# Where no thread can be started (a limit on the user's processes), the analyser scans, writes
+# its files and walks the trees for its pages on its own thread, and prints and writes what it
+# does otherwise. Needs root, to run the analyser as
 # an unprivileged user whose limit applies; skipped (77) otherwise.
 #   tests/limits/no_threads.sh <kav> <folder of LISP sources>
 set -euo pipefail
@@ -18,7 +19,7 @@ cp "$sources"/*.lsp "$work/run/"
 chmod -R a+rwX "$work/run"
 # Both runs in one folder, since the listing and the messages name it. exec: the shell itself
 # must not need a second process under the limit.
-as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c "cd $work/run && $1 exec $kav -u -C '*.lsp' </dev/null >console.txt 2>&1"; }
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c "cd $work/run && $1 exec $kav -u -C -HTML -RTF '*.lsp' </dev/null >console.txt 2>&1"; }
 status=0
 # A leak check needs a thread of its own to stop the program's: none under the limit.
 as_nobody "ulimit -u 1; export ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0;" || status=$?
@@ -27,12 +28,13 @@ if [ "$status" != 0 ]; then
   cat "$work/run/console.txt"
   exit 1
 fi
-mv "$work/run/console.txt" "$work/run/KAV.LST" "$work/limited/"
+outputs=(console.txt KAV.LST KAV.HTM KAVXREF.HTM KAVNAMES.HTM KAVINDEX.HTM KAVFILES.HTM KAV.RTF KAV.HPJ)
+(cd "$work/run" && mv "${outputs[@]}" "$work/limited/")
 as_nobody ""
-mv "$work/run/console.txt" "$work/run/KAV.LST" "$work/free/"
+(cd "$work/run" && mv "${outputs[@]}" "$work/free/")
 # The listing's date and time are those of the run.
 mask() { sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/TIME/g; s/[0-9]{2}[-.\/][0-9]{2}[-.\/][0-9]{2,4}/DATE/g' "$1"; }
-for file in console.txt KAV.LST; do
+for file in "${outputs[@]}"; do
   if ! diff <(mask "$work/free/$file") <(mask "$work/limited/$file") >/dev/null; then
     echo "FAILED: $file differs from that of a run that may start threads"
     diff <(mask "$work/free/$file") <(mask "$work/limited/$file") | head -20
