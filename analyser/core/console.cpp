@@ -60,6 +60,12 @@ void Console::keep(bool progress, const char* format, va_list arguments) {
   kept_->push_back(KeptText{progress, std::move(text)});
 }
 
+void Console::takeOver(const Console& other, const std::vector<KeptText>& kept, std::exception_ptr failure) {
+  printKept(kept, 0, kept.size());
+  if (other.diskFullReported_) diskFullReported_ = true;
+  if (failure) std::rethrow_exception(failure);
+}
+
 void Console::printKept(const std::vector<KeptText>& kept, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     if (kept[i].progress)

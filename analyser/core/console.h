@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ class Console {
   }
   // Prints the kept texts from one number up to another.
   void printKept(const std::vector<KeptText>& kept, std::size_t from, std::size_t to);
+  // Prints what a console of work on another thread kept, and makes the work's failure this
+  // console's: its disk-full stop counts as reported here.
+  void takeOver(const Console& other, const std::vector<KeptText>& kept, std::exception_ptr failure);
   // Runs before anything is printed: scans in progress on other threads print what comes
   // before the new text (and keep it from running again for what they print).
   void setBeforePrint(std::function<void()> beforePrint) { beforePrint_ = std::move(beforePrint); }
@@ -103,6 +107,36 @@ class Console {
   std::function<void()> beforePrint_;
   std::vector<platform::OutputFile*> watched_;
   int streamsInOrder_ = -1;  // not asked yet
+};
+
+// The console of work on a thread beside the run's: it keeps what the work prints, and once
+// the work is done the run's console prints that and takes over what the work threw.
+class KeptConsole {
+ public:
+  explicit KeptConsole(Console& run) : run_(run), console_(run.keyboard(), nowhere_) {
+    console_.keepOutputIn(&kept_, kRoom);
+  }
+  Console& console() { return console_; }
+  // Runs the work, keeping what it throws.
+  template <typename Work>
+  void run(Work work) noexcept {
+    try {
+      work();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  bool failed() const { return failure_ != nullptr; }
+  // On the run's thread, once the work is done.
+  void handOver() { run_.takeOver(console_, kept_, failure_); }
+
+ private:
+  static constexpr std::size_t kRoom = 1 << 16;  // a few messages
+  Console& run_;
+  SourcePosition nowhere_;
+  std::vector<Console::KeptText> kept_;
+  Console console_;
+  std::exception_ptr failure_;
 };
 
 }  // namespace kav

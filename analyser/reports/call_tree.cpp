@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <thread>
 #include <unordered_set>
 
-#include "analyser/core/fatal_stop.h"
 #include "platform/cores.h"
 #include "platform/dos_path.h"
 
@@ -25,7 +23,7 @@ struct CallTreeWriter::Pace {
   std::atomic<std::uint16_t> numbered{0};
   std::atomic<bool> headingWritten{false};
   std::atomic<bool> ended{false};
-  std::atomic<bool> pagesFailed{false};  // the plain walk stops too, at its next function
+  std::atomic<bool> failed{false};  // the other walk stops too, at its next function
   std::vector<ItemRows::LinkedFile> linkedFiles;  // noted by the walk of the pages
 };
 
@@ -154,7 +152,7 @@ void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
     if (!awaitPace([this] { return pace_->numbered.load(std::memory_order_acquire) >= met_; }, pace_->ended))
       throw WalkStopped{};
   } else {
-    if (pace_ && pace_->pagesFailed.load(std::memory_order_relaxed)) throw WalkStopped{};
+    if (pace_ && pace_->failed.load(std::memory_order_relaxed)) throw WalkStopped{};
     state_.numberItem(item);
     if (pace_) pace_->numbered.store(state_.lastCrossReference, std::memory_order_release);
   }
@@ -306,58 +304,36 @@ void CallTreeWriter::writeCallTrees() {
 
 void CallTreeWriter::writeBothWalks() {
   Pace pace;
-  SourcePosition nowhere;
-  // Each walk keeps what it would print (a disk-full stop) for the run's console to print.
-  std::vector<Console::KeptText> keptByPlain, keptByPages;
-  Console plainConsole(console_.keyboard(), nowhere), pagesConsole(console_.keyboard(), nowhere);
-  constexpr std::size_t kKeptRoom = 1 << 16;
-  plainConsole.keepOutputIn(&keptByPlain, kKeptRoom);
-  pagesConsole.keepOutputIn(&keptByPages, kKeptRoom);
-  CallTreeWriter plain(state_, reverse_, Walk::Plain, plainConsole, &pace);
-  CallTreeWriter pages(state_, reverse_, Walk::Pages, pagesConsole, &pace);
-
-  std::exception_ptr pagesFailure;
-  auto walkPages = [&pages, &pagesFailure, &pace] {
-    try {
-      pages.writeTrees();
-    } catch (const WalkStopped&) {
-    } catch (...) {
-      pagesFailure = std::current_exception();
-      pace.pagesFailed.store(true, std::memory_order_relaxed);
-    }
+  // Each walk keeps what it would print (a disk-full stop), for the run's console.
+  KeptConsole plainConsole(console_), pagesConsole(console_);
+  CallTreeWriter plain(state_, reverse_, Walk::Plain, plainConsole.console(), &pace);
+  CallTreeWriter pages(state_, reverse_, Walk::Pages, pagesConsole.console(), &pace);
+  auto walk = [&pace](CallTreeWriter& writer, KeptConsole& console) {
+    console.run([&writer] {
+      try {
+        writer.writeTrees();
+      } catch (const WalkStopped&) {
+        // The other walk failed, or ended before this one got as far: its failure is the run's.
+      }
+    });
+    if (console.failed()) pace.failed.store(true, std::memory_order_relaxed);
   };
   std::thread thread;
-  bool onThread = false;
   try {
-    thread = std::thread(walkPages);
-    onThread = true;
+    thread = std::thread(walk, std::ref(pages), std::ref(pagesConsole));
   } catch (const std::system_error&) {
     // No thread to be had: the pages follow the plain text on this thread.
   }
-  struct Join {
-    Pace& pace;
-    std::thread& thread;
-    ~Join() {
-      pace.ended.store(true, std::memory_order_release);
-      if (thread.joinable()) thread.join();
-    }
-  };
-  try {
-    Join join{pace, thread};
-    plain.writeTrees();
-  } catch (const WalkStopped&) {
-    // The pages failed: their failure is the run's.
-  } catch (const FatalStop&) {
-    console_.DiskFullStop();
-  }
-  if (!onThread) walkPages();
-  if (pagesFailure) {
-    try {
-      std::rethrow_exception(pagesFailure);
-    } catch (const FatalStop&) {
-      console_.DiskFullStop();
-    }
-  }
+  const bool onThread = thread.joinable();
+  walk(plain, plainConsole);
+  pace.ended.store(true, std::memory_order_release);
+  if (onThread)
+    thread.join();
+  else if (!plainConsole.failed())
+    walk(pages, pagesConsole);
+  // A failure of the plain text comes first, as in one walk for both.
+  plainConsole.handOver();
+  pagesConsole.handOver();
   for (const auto& [file, mark] : pace.linkedFiles) file->marks |= mark;
 }
 
