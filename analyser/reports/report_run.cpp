@@ -1,6 +1,8 @@
 #include "analyser/reports/report_run.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -15,6 +17,7 @@
 #include "analyser/reports/summary.h"
 #include "analyser/reports/tags_file.h"
 #include "analyser/reports/text_lists.h"
+#include "platform/cores.h"
 
 namespace kav {
 
@@ -162,6 +165,61 @@ ItemRecord* topmostFunction(const ReportState& state) {
   return topmost;
 }
 
+namespace {
+
+// What the index pages poll on a thread of their own: never a key, the run's thread keeps the
+// keyboard.
+class NoKeys final : public platform::Keyboard {
+ public:
+  int readKey() override { return EndOfInput; }
+  bool keyPending() override { return false; }
+  void discardPending() override {}
+};
+
+void writeIndexPages(ReportState& state) {
+  writeNameIndexPage(state);
+  writeIndexFramePage(state);
+  writeFileIndexPage(state);
+}
+
+// The name index, the index frame and the file index on a thread of their own beside the
+// cross reference page: the pages read the same tables and write none that another reads (the
+// cross reference marks the definitions and counts their members, the file index marks the
+// files). Each side keeps what it prints; the run's console prints the index pages' lines
+// first, as one thread writing the pages in turn would.
+void writeHypertextPages(ReportState& state) {
+  ReportContext& context = state.context;
+  const Rendering crossReference{OutputFlavour::Html, context.outputs.htmlPage(kCrossReferencePage)};
+  state.sortStandard();
+  if (platform::usableCores() < 2) {
+    writeIndexPages(state);
+    writeCallerMemberList(state, crossReference);
+    return;
+  }
+  KeptConsole indexConsole(context.console), crossConsole(context.console);
+  NoKeys noKeys;
+  ReportContext indexContext{context.options, context.items, context.sources, indexConsole.console(), context.boxes,
+                             noKeys,          context.timer, context.outputs, context.numbers};
+  ReportContext crossContext{context.options, context.items,    context.sources, crossConsole.console(), context.boxes,
+                             context.keyboard, context.timer,   context.outputs, context.numbers};
+  ReportState indexes(indexContext), crossState(crossContext);
+  indexes.items = state.items;
+  crossState.items = state.items;
+  auto writeIndexes = [&indexes, &indexConsole] { indexConsole.run([&indexes] { writeIndexPages(indexes); }); };
+  std::thread thread;
+  try {
+    thread = std::thread(writeIndexes);
+  } catch (const std::system_error&) {
+    writeIndexes();  // no thread to be had: in turn on this thread
+  }
+  crossConsole.run([&crossState, &crossReference] { writeCallerMemberList(crossState, crossReference); });
+  if (thread.joinable()) thread.join();
+  indexConsole.handOver();
+  crossConsole.handOver();
+}
+
+}  // namespace
+
 void reportRun(ReportContext& context) {
   context.sources.NumberSourceFiles(context.console);
   if (context.items.itemCount() == 0) return;
@@ -190,12 +248,7 @@ void reportRun(ReportContext& context) {
       writeFileTableTopic(state);
       writeCallerMemberList(state, {OutputFlavour::Rtf, outputs.rtf});
     }
-    if (outputs.htmlPage(kCallTreePage)) {
-      writeNameIndexPage(state);
-      writeIndexFramePage(state);
-      writeFileIndexPage(state);
-      writeCallerMemberList(state, {OutputFlavour::Html, outputs.htmlPage(kCrossReferencePage)});
-    }
+    if (outputs.htmlPage(kCallTreePage)) writeHypertextPages(state);
     if (!options.f) writeSummary(state);
     if (!options.f && options.c) writeCallStatistics(state);
     if (options.Z) writeCallerMemberList(state, {OutputFlavour::Plain, outputs.plain});
