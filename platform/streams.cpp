@@ -413,9 +413,22 @@ int OutputFile::printList(const char* format, va_list arguments) {
   };
   if (descriptor_ >= 0 && !failed()) {
     std::size_t length = 0;
-    Quick done = intoBuffer(length);
-    if (done == Quick::NoRoom && used_ > 0 && makeRoom()) done = intoBuffer(length);
+    const Quick done = intoBuffer(length);
     if (done == Quick::Done) return static_cast<int>(length);
+    if (done == Quick::NoRoom) {
+      // Formatted aside and written in pieces, so that the buffer fills to the byte: each write
+      // of a full buffer then ends where the file has a whole number of buffers, and the
+      // system's page cache takes aligned writes a good deal faster.
+      char aside[4096];
+      va_list attempt;
+      va_copy(attempt, arguments);
+      const Quick asideDone = formatQuickly(aside, sizeof aside, format, attempt, length);
+      va_end(attempt);
+      if (asideDone == Quick::Done) {
+        write(std::string_view(aside, length));
+        return static_cast<int>(length);
+      }
+    }
   }
   char small[512];
   va_list copy;
