@@ -353,10 +353,10 @@ Quick formatQuickly(char* buffer, std::size_t size, const char* format, va_list 
 
 }  // namespace
 
-std::size_t appendFormatted(std::string& text, const char* format, ...) {
+namespace {
+
+std::size_t appendFormattedList(std::string& text, const char* format, va_list arguments) {
   const std::size_t start = text.size();
-  va_list arguments;
-  va_start(arguments, format);
   for (std::size_t room = 64;; room *= 2) {
     text.resize(start + room);
     va_list attempt;
@@ -380,8 +380,17 @@ std::size_t appendFormatted(std::string& text, const char* format, ...) {
       break;
     }
   }
-  va_end(arguments);
   return text.size() - start;
+}
+
+}  // namespace
+
+std::size_t appendFormatted(std::string& text, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::size_t length = appendFormattedList(text, format, arguments);
+  va_end(arguments);
+  return length;
 }
 
 int OutputFile::printList(const char* format, va_list arguments) {
@@ -413,37 +422,16 @@ int OutputFile::printList(const char* format, va_list arguments) {
   };
   if (descriptor_ >= 0 && !failed()) {
     std::size_t length = 0;
-    const Quick done = intoBuffer(length);
-    if (done == Quick::Done) return static_cast<int>(length);
-    if (done == Quick::NoRoom) {
-      // Formatted aside and written in pieces, so that the buffer fills to the byte: each write
-      // of a full buffer then ends where the file has a whole number of buffers, and the
-      // system's page cache takes aligned writes a good deal faster.
-      char aside[4096];
-      va_list attempt;
-      va_copy(attempt, arguments);
-      const Quick asideDone = formatQuickly(aside, sizeof aside, format, attempt, length);
-      va_end(attempt);
-      if (asideDone == Quick::Done) {
-        write(std::string_view(aside, length));
-        return static_cast<int>(length);
-      }
-    }
+    if (intoBuffer(length) == Quick::Done) return static_cast<int>(length);
   }
-  char small[512];
-  va_list copy;
-  va_copy(copy, arguments);
-  int length = std::vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
-  if (length < 0) return 0;
-  if (static_cast<size_t>(length) < sizeof small) {
-    write(std::string_view(small, static_cast<size_t>(length)));
-  } else {
-    std::string large(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(large.data(), large.size(), format, arguments);
-    write(std::string_view(large.data(), static_cast<size_t>(length)));
-  }
-  return length;
+  // A format the quick path does not take, or a text that does not fit into the rest of the
+  // buffer: formatted aside and written in pieces, so that the buffer fills to the byte. Each
+  // write of a full buffer then ends where the file has a whole number of buffers, and the
+  // system's page cache takes aligned writes a good deal faster.
+  std::string text;
+  appendFormattedList(text, format, arguments);
+  write(text);
+  return static_cast<int>(text.size());
 }
 
 bool OutputFile::flush() {
