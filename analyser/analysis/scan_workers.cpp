@@ -14,12 +14,6 @@ namespace {
 constexpr auto kWorkerSpin = std::chrono::microseconds(300);
 constexpr auto kWaiterSpin = std::chrono::milliseconds(2);
 
-void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
 // Spins until the test holds or the time is up; the clock is read every few rounds only.
 template <typename Test>
 bool spinUntil(Test test, std::chrono::steady_clock::duration limit) {
@@ -27,7 +21,7 @@ bool spinUntil(Test test, std::chrono::steady_clock::duration limit) {
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (test()) return true;
-      pause();
+      platform::pauseWhileSpinning();
     }
     if (std::chrono::steady_clock::now() >= end) return false;
   }

@@ -51,13 +51,10 @@ bool awaitPace(Reached reached, const std::atomic<bool>& ended) {
   for (unsigned round = 0;; ++round) {
     if (reached()) return true;
     if (ended.load(std::memory_order_acquire)) return reached();
-    if (round < 1024) {
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-    } else {
+    if (round < 1024)
+      platform::pauseWhileSpinning();
+    else
       std::this_thread::yield();
-    }
   }
 }
 
