@@ -82,8 +82,9 @@ struct ItemRecord {
   // The item's place in the reports' standard order, 1, 2, ..., the same for items that the
   // order cannot tell apart; 0 until the report run sorts the items.
   std::uint32_t standardRank = 0;
-  // A number a report gives the item for as long as it runs, like the definition's.
-  std::uint32_t reportSlot = 0;
+  // The item's place in the report run's item array as first sorted, 0, 1, ...: reports keep what
+  // they gather for each item in arrays by it.
+  std::uint32_t reportIndex = 0;
 
   bool has(std::uint16_t flags) const { return (status & flags) != 0; }
 };

@@ -50,12 +50,12 @@ class ItemRows {
   // "<no members>", the listed function's own line, a second name of a listed definition, and
   // the separator after an entry.
   // A list names each item in a row of every caller and member of it, so the start of the
-  // item's row, its name and number, is written once when the list begins: the items get their
-  // place in the list in their report slot, and the rows name only those items.
+  // item's row, its name and number, is written once when the list begins, for the items given,
+  // and kept by their report index; the rows name only those items.
   void beginRelatedRows(OutputFlavour flavour, const std::vector<ItemRecord*>& items);
   void writeRelated(const Rendering& out, const ItemRecord& related, unsigned calls, bool recursion);
   [[gnu::always_inline]] void prefetchRelated(const ItemRecord& related) const {
-    __builtin_prefetch(relatedStarts_.data() + relatedStartEnds_[related.reportSlot]);
+    __builtin_prefetch(relatedStarts_.data() + relatedStartSpans_[related.reportIndex].begin);
   }
   void writeNoRelated(const Rendering& out, const char* what);
   void writeOwnLine(const Rendering& out, const ItemRecord& item);
@@ -82,10 +82,12 @@ class ItemRows {
   Console& console_;
   ContextNumbers numbers_;
   std::vector<LinkedFile>* linkedNotes_ = nullptr;
-  // The row starts of the items of the list, one after the other; item i's ends at
-  // relatedStartEnds_[i + 1].
+  // The row starts of the items of the list, one after the other, and where each item's lies.
+  struct Span {
+    std::uint32_t begin = 0, end = 0;
+  };
   std::string relatedStarts_;
-  std::vector<std::uint32_t> relatedStartEnds_;
+  std::vector<Span> relatedStartSpans_;  // by report index
 };
 
 }  // namespace kav

@@ -12,10 +12,10 @@ namespace kav {
 
 void ItemRows::beginRelatedRows(OutputFlavour flavour, const std::vector<ItemRecord*>& items) {
   relatedStarts_.clear();
-  relatedStartEnds_.assign(1, 0);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    ItemRecord& related = *items[i];
-    related.reportSlot = static_cast<std::uint32_t>(i);
+  relatedStartSpans_.assign(items.size(), Span{});
+  for (const ItemRecord* item : items) {
+    const ItemRecord& related = *item;
+    const auto begin = static_cast<std::uint32_t>(relatedStarts_.size());
     const unsigned number = related.definition->crossReference;
     const EscapedText name(flavour, related.name);
     switch (flavour) {
@@ -31,13 +31,13 @@ void ItemRows::beginRelatedRows(OutputFlavour flavour, const std::vector<ItemRec
                                   name.c_str(), number, number, static_cast<unsigned long>(numbers_.x) + number);
         break;
     }
-    relatedStartEnds_.push_back(static_cast<std::uint32_t>(relatedStarts_.size()));
+    relatedStartSpans_[related.reportIndex] = Span{begin, static_cast<std::uint32_t>(relatedStarts_.size())};
   }
 }
 
 void ItemRows::writeRelated(const Rendering& out, const ItemRecord& related, unsigned calls, bool recursion) {
-  const std::uint32_t begin = relatedStartEnds_[related.reportSlot], end = relatedStartEnds_[related.reportSlot + 1];
-  console_.ReportText(out.file, std::string_view(relatedStarts_.data() + begin, end - begin));
+  const Span span = relatedStartSpans_[related.reportIndex];
+  console_.ReportText(out.file, std::string_view(relatedStarts_.data() + span.begin, span.end - span.begin));
   // The calls and what ends the row, which is short enough for a buffer of its own.
   char rest[48];
   char* p = std::to_chars(rest, rest + 12, calls).ptr;

@@ -131,13 +131,13 @@ void CallTreeWriter::writeTree(ItemRecord& item) {
     writeDefiningAppearance(item);
   }
   if (!numbered && hasEntries(item) && !options_.f) {
-    onPath_[item.reportSlot] = 1;
+    onPath_[item.reportIndex] = 1;
     level_ = 0;
     indentation_.levels[0] = {1, true};
     lineStarts_.begin(indentation_);
     spacer_ = false;
     expand(item);
-    onPath_[item.reportSlot] = 0;
+    onPath_[item.reportIndex] = 0;
   }
   for (const Rendering& out : renderings_) rows_.writeTreeEnd(out);
 }
@@ -226,7 +226,7 @@ void CallTreeWriter::expand(ItemRecord& item) {
 
     // An item on the path is numbered already.
     if (isNumbered(*c.definition)) {
-      const ItemRows::TreeNote note = onPath_[c.reportSlot] ? ItemRows::TreeNote::RecursiveCall
+      const ItemRows::TreeNote note = onPath_[c.reportIndex] ? ItemRows::TreeNote::RecursiveCall
                                       : hasEntries(c) ? ItemRows::TreeNote::RelationsShown
                                                       : ItemRows::TreeNote::None;
       for (const Rendering& out : renderings_) rows_.writeReference(out, c, note);
@@ -235,12 +235,12 @@ void CallTreeWriter::expand(ItemRecord& item) {
     writeDefiningAppearance(c);
     if (!hasEntries(c) || level_ + 1 > options_.maxNestingLevel) continue;
 
-    onPath_[c.reportSlot] = 1;
+    onPath_[c.reportIndex] = 1;
     ++level_;
     indentation_.levels[level_] = {static_cast<std::uint16_t>(connectorColumn + 3), true};
     lineStarts_.enter(indentation_, level_);
     expand(c);
-    onPath_[c.reportSlot] = 0;
+    onPath_[c.reportIndex] = 0;
     indentation_.levels[level_].more = false;
     if (i + 1 < count) {
       bool spacerWanted;
@@ -290,8 +290,6 @@ void CallTreeWriter::writeStartFunctionsOfFiles() {
 }
 
 void CallTreeWriter::writeCallTrees() {
-  // The path marks are kept by report slot.
-  for (std::size_t i = 0; i < state_.items.size(); ++i) state_.items[i]->reportSlot = static_cast<std::uint32_t>(i);
   // -Q sorts the items while it walks them.
   if (renderings_.size() > 1 && !options_.Q && platform::usableCores() > 1)
     writeBothWalks();

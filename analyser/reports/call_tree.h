@@ -64,7 +64,7 @@ class CallTreeWriter {
     bool newCallLater = false;
   };
   std::vector<EntryMarks> marks_;
-  // By report slot: the items on the path from the start function, whose calls are recursive.
+  // By report index: the items on the path from the start function, whose calls are recursive.
   std::vector<char> onPath_;
   int level_ = 0;
   SectionHeading heading_;

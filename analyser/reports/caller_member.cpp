@@ -55,7 +55,7 @@ class CallerMemberWriter {
   ItemRows& rows_;
   Rendering out_;
   SectionHeading heading_;
-  std::vector<std::uint32_t> countedIn_, firstCall_;  // by report slot
+  std::vector<std::uint32_t> countedIn_, firstCall_;  // by report index
   std::uint32_t bodiesCounted_ = 0;
 };
 
@@ -146,19 +146,19 @@ void CallerMemberWriter::writeEntry(ItemRecord& item) {
 
 // How often the body calls each item, given at its first call in the body, the further calls
 // marked as counted there; once per run, by whichever rendering comes first. The items' report
-// slots index the counting, and the number of the body tells what this body counted.
+// indexes place the counting, and the number of the body tells what this body counted.
 void CallerMemberWriter::countMembers(DefinitionRecord& definition) {
   std::vector<ElementRecord>& callees = definition.callees;
   if (callees.empty() || callees.front().memberCount != 0) return;
   ++bodiesCounted_;
   for (std::size_t i = 0; i < callees.size(); ++i) {
-    const std::uint32_t slot = callees[i].called->reportSlot;
-    if (countedIn_[slot] == bodiesCounted_) {
-      ++callees[firstCall_[slot]].memberCount;
+    const std::uint32_t index = callees[i].called->reportIndex;
+    if (countedIn_[index] == bodiesCounted_) {
+      ++callees[firstCall_[index]].memberCount;
       callees[i].memberCount = kCountedLater;
     } else {
-      countedIn_[slot] = bodiesCounted_;
-      firstCall_[slot] = static_cast<std::uint32_t>(i);
+      countedIn_[index] = bodiesCounted_;
+      firstCall_[index] = static_cast<std::uint32_t>(i);
       callees[i].memberCount = 1;
     }
   }

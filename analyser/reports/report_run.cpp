@@ -48,6 +48,7 @@ void buildItemArray(ReportState& state) {
       state.items.push_back(item);
     }
   state.rankStandardOrder();
+  for (std::size_t i = 0; i < state.items.size(); ++i) state.items[i]->reportIndex = static_cast<std::uint32_t>(i);
 }
 
 namespace {
