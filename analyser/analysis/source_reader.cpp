@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <exception>
-#include <future>
 
 #include "platform/dos_path.h"
 #include "platform/streams.h"
@@ -45,15 +44,16 @@ struct SourceReader::WorkerScan {
   Recogniser::Deferred deferred{kept, {}, {}};
   bool completed = false;
   std::exception_ptr failure;
-  std::atomic<bool> ready{false};  // set with done, for a wait that spins first
-  std::promise<void> done;
-  std::future<void> finished = done.get_future();
+  std::atomic<bool> done{false};
 };
 
 void SourceReader::scanSourceFile(std::string path) {
   timer_.addTo(Phase::Other);
   for (char& c : path) c = platform::upperAscii(c);
-  SourceFileRecord& record = sources_.FindOrAddSourceFile(path);
+  scanRecordedFile(sources_.FindOrAddSourceFile(path));
+}
+
+void SourceReader::scanRecordedFile(SourceFileRecord& record) {
   if (mayScanOnWorker(record)) {
     if (inFlight_.size() >= 4 * std::size_t{workerCount_}) finishOldest();
     startOnWorker(record);
@@ -127,8 +127,7 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
     } catch (...) {
       scan.failure = std::current_exception();
     }
-    scan.ready.store(true, std::memory_order_release);
-    scan.done.set_value();
+    workers_->markDone(scan.done);
   });
 }
 
@@ -146,8 +145,7 @@ void SourceReader::finishOldest() {
   if (!scan.file.isOpen()) {
     printOpenFailure(scan.path, scan.file);
   } else {
-    workers_->spinUntilSet(scan.ready);
-    scan.finished.wait();
+    workers_->waitUntilSet(scan.done);
     if (scan.again) {
       scan.record.functionCount = scan.functionsBefore;
       scanAlone(scan.record);
@@ -234,7 +232,10 @@ void SourceReader::passTwo() {
   finishAll();
   const std::vector<SourceFileRecord*> registered = sources_.records();
   for (SourceFileRecord* record : registered)
-    if (!record->name.empty()) scanSourceFile(record->directory + record->name);
+    if (!record->name.empty()) {
+      timer_.addTo(Phase::Other);
+      scanRecordedFile(*record);
+    }
   finishAll();
 }
 

@@ -67,6 +67,8 @@ class SourceReader {
   };
   struct WorkerScan;
 
+  // The part of scanSourceFile after the file's record is found; pass 2 has the records.
+  void scanRecordedFile(SourceFileRecord& record);
   void scanAlone(SourceFileRecord& record);
   void printOpenFailure(const std::string& path, const platform::InputFile& file);
   void printProcessing(const std::string& path);

@@ -11,30 +11,43 @@ namespace {
 
 constexpr std::size_t kMaximumNumberedFiles = 16384;
 
-std::string registryKey(const std::string& directory, const std::string& name) {
-  return platform::upperAscii(directory) + '\n' + platform::upperAscii(name);
-}
+// Directory and name are upper case already.
+std::string registryKey(const std::string& directory, const std::string& name) { return directory + '\n' + name; }
 
 }  // namespace
 
-NormalizedPath NormalizeSourcePath(std::string_view path, std::string_view currentDirectory) {
+CurrentDirectory::CurrentDirectory(std::string_view dosDirectory) {
+  platform::DosPathParts parts = platform::splitDosPath(platform::foldSlashes(dosDirectory));
+  drive = std::move(parts.drive);
+  directory = parts.directory + parts.file;
+}
+
+NormalizedPath NormalizeSourcePath(std::string_view path, const CurrentDirectory& current) {
   platform::DosPathParts parts = platform::splitDosPath(platform::foldSlashes(path));
-  platform::DosPathParts current = platform::splitDosPath(platform::foldSlashes(currentDirectory));
-  std::string currentDirectoryPart = current.directory + current.file;  // "/WORK" without its drive
   if (parts.drive.empty()) parts.drive = current.drive;
   if (parts.directory.empty())
-    parts.directory = currentDirectoryPart + "/";
+    parts.directory = current.directory + "/";
   else if (parts.directory[0] != '/')
-    parts.directory = currentDirectoryPart + "/" + parts.directory;
+    parts.directory = current.directory + "/" + parts.directory;
   NormalizedPath result;
   result.directory = platform::upperAscii(parts.drive + platform::normalFolders(parts.directory));
   result.name = platform::upperAscii(parts.file);
   return result;
 }
 
+NormalizedPath NormalizeSourcePath(std::string_view path, std::string_view currentDirectory) {
+  return NormalizeSourcePath(path, CurrentDirectory(currentDirectory));
+}
+
+const CurrentDirectory& SourceRegistry::currentDirectory() {
+  // A run never changes its current directory: it is asked once, not for every file.
+  if (!currentDirectory_) currentDirectory_.emplace(fileSystem_.currentDirectory());
+  return *currentDirectory_;
+}
+
 SourceFileRecord& SourceRegistry::FindOrAddSourceFile(std::string_view path) {
   if (path.empty() && userDefinedPlace_ != nullptr) return *userDefinedPlace_;
-  NormalizedPath normalized = NormalizeSourcePath(path, fileSystem_.currentDirectory());
+  NormalizedPath normalized = NormalizeSourcePath(path, currentDirectory());
   if (!path.empty()) {
     auto found = byPath_.find(registryKey(normalized.directory, normalized.name));
     if (found != byPath_.end()) return *found->second;
@@ -85,6 +98,7 @@ void SourceRegistry::clear() {
   order_.clear();
   storage_.clear();
   userDefinedPlace_ = nullptr;
+  currentDirectory_.reset();
 }
 
 }  // namespace kav

@@ -3,6 +3,7 @@
 // normalized path whenever any stage names that file.
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,7 +20,15 @@ struct NormalizedPath {
   std::string name;       // file name with extension, upper case
 };
 
+// "C:\WORK" as its drive "C:" and its directory "/WORK".
+struct CurrentDirectory {
+  explicit CurrentDirectory(std::string_view dosDirectory);
+  std::string drive;
+  std::string directory;
+};
+
 // The path made absolute against the current directory, "." and ".." resolved, upper case.
+NormalizedPath NormalizeSourcePath(std::string_view path, const CurrentDirectory& current);
 NormalizedPath NormalizeSourcePath(std::string_view path, std::string_view currentDirectory);
 
 class SourceRegistry {
@@ -39,7 +48,10 @@ class SourceRegistry {
   void clear();
 
  private:
+  const CurrentDirectory& currentDirectory();
+
   platform::FileSystem& fileSystem_;
+  std::optional<CurrentDirectory> currentDirectory_;
   std::deque<SourceFileRecord> storage_;
   std::vector<SourceFileRecord*> order_;
   std::unordered_map<std::string, SourceFileRecord*> byPath_;
