@@ -34,7 +34,7 @@ ScanWorkers::~ScanWorkers() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     jobs_.clear();
-    queued_ = 0;
+    unclaimed_ = 0;
   }
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
@@ -45,11 +45,11 @@ void ScanWorkers::hand(Job job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
-    queued_.store(jobs_.size(), std::memory_order_release);
-    // A spinning worker stops spinning before it takes the lock, so one counted here will
-    // find the job, in its spin or under the lock.
+    const std::size_t unclaimed = unclaimed_.fetch_add(1, std::memory_order_release) + 1;
+    // A spinning worker tries to claim once more under the lock before it sleeps, so one
+    // counted here will find the job, in its spin or under the lock.
     const unsigned spinning = spinning_.load();
-    another = jobs_.size() > sleeping_ + spinning && threads_.size() < count_;
+    another = unclaimed > sleeping_ + spinning && threads_.size() < count_;
     wakeOne = sleeping_ > 0 && spinning == 0;
   }
   if (another) {
@@ -66,13 +66,20 @@ void ScanWorkers::hand(Job job) {
   if (wakeOne) wake_.notify_one();
 }
 
+bool ScanWorkers::claim() {
+  std::size_t unclaimed = unclaimed_.load(std::memory_order_acquire);
+  while (unclaimed != 0)
+    if (unclaimed_.compare_exchange_weak(unclaimed, unclaimed - 1, std::memory_order_acq_rel)) return true;
+  return false;
+}
+
 void ScanWorkers::runHere() {
   Job job;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    claim();
     job = std::move(jobs_.front());
     jobs_.pop_front();
-    queued_.store(jobs_.size(), std::memory_order_release);
   }
   job(0);
 }
@@ -82,44 +89,51 @@ void ScanWorkers::work(unsigned worker) {
   while (nextJob(job)) job(worker);
 }
 
+// Each job claimed is at the front of the queue or behind others claimed before it, so a
+// worker with a claim always finds one there.
 bool ScanWorkers::nextJob(Job& job) {
-  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
-  for (;;) {
-    const bool seen = spins_ && spinForJob();
-    lock.lock();
+  bool claimed = spins_ && spinToClaim();
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!claimed) {
     if (stopping_) return false;
-    if (!jobs_.empty()) break;
-    // Another worker took the job this one saw: back to spinning, not to sleep.
-    if (seen) {
-      lock.unlock();
-      continue;
-    }
+    claimed = claim();
+    if (claimed) break;
     ++sleeping_;
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    wake_.wait(lock, [this] { return stopping_ || unclaimed_.load(std::memory_order_acquire) != 0; });
     --sleeping_;
-    if (stopping_) return false;
-    break;
   }
+  if (stopping_) return false;
   job = std::move(jobs_.front());
   jobs_.pop_front();
-  queued_.store(jobs_.size(), std::memory_order_release);
   // Jobs handed while no worker was awake to take them: the next one is woken here, not by
   // the run's thread.
-  const bool wakeAnother = !jobs_.empty() && sleeping_ > 0 && spinning_.load() == 0;
+  const bool wakeAnother = unclaimed_.load() != 0 && sleeping_ > 0 && spinning_.load() == 0;
   lock.unlock();
   if (wakeAnother) wake_.notify_one();
   return true;
 }
 
-bool ScanWorkers::spinForJob() {
+bool ScanWorkers::spinToClaim() {
   ++spinning_;
-  const bool seen = spinUntil([this] { return queued_.load(std::memory_order_acquire) != 0; }, kWorkerSpin);
+  const bool claimed =
+      spinUntil([this] { return unclaimed_.load(std::memory_order_relaxed) != 0 && claim(); }, kWorkerSpin);
   --spinning_;
-  return seen;
+  return claimed;
 }
 
-void ScanWorkers::spinUntilSet(const std::atomic<bool>& flag) const {
-  if (spins_) spinUntil([&flag] { return flag.load(std::memory_order_acquire); }, kWaiterSpin);
+void ScanWorkers::markDone(std::atomic<bool>& flag) {
+  flag.store(true, std::memory_order_release);
+  // The flag may be gone from here on: the count is what a sleeping wait watches.
+  jobsDone_.fetch_add(1, std::memory_order_release);
+  jobsDone_.notify_all();
+}
+
+void ScanWorkers::waitUntilSet(const std::atomic<bool>& flag) {
+  auto set = [&flag] { return flag.load(std::memory_order_acquire); };
+  if (spins_ && spinUntil(set, kWaiterSpin)) return;
+  for (std::uint32_t done = jobsDone_.load(std::memory_order_acquire); !set();
+       done = jobsDone_.load(std::memory_order_acquire))
+    jobsDone_.wait(done, std::memory_order_acquire);
 }
 
 unsigned ScanWorkers::forThisMachine() {

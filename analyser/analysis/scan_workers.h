@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -31,9 +32,11 @@ class ScanWorkers {
   // How many workers a pass should use on this machine: 0 where one core is all there is.
   static unsigned forThisMachine();
 
-  // Spins a while for the flag to be set, where the workers spin too, before the caller waits
-  // in earnest: the run's thread waits for the oldest scan, which is mostly about to end.
-  void spinUntilSet(const std::atomic<bool>& flag) const;
+  // A job's last step: sets its flag, after which the job's owner may free it.
+  void markDone(std::atomic<bool>& flag);
+  // Returns once the flag is set. Spins a while first where the workers spin too: the run's
+  // thread waits for the oldest scan, which is mostly about to end.
+  void waitUntilSet(const std::atomic<bool>& flag);
 
  private:
   // Spinning takes a core: with fewer workers than this, the run's thread may need it.
@@ -41,15 +44,20 @@ class ScanWorkers {
 
   void work(unsigned worker);
   bool nextJob(Job& job);
-  // True when a job was seen before the time was up.
-  bool spinForJob();
+  // Takes one of the jobs no worker has claimed yet, if there is one.
+  bool claim();
+  // True when a job was claimed before the time was up.
+  bool spinToClaim();
   void runHere();
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
-  std::atomic<std::size_t> queued_{0};  // jobs_.size(), for the workers that spin
+  // Jobs queued and not claimed by a worker yet. Spinning workers claim a job before they take
+  // the lock, so only one of them goes for it per job: the run's thread needs it for the next.
+  std::atomic<std::size_t> unclaimed_{0};
   std::atomic<unsigned> spinning_{0};
+  std::atomic<std::uint32_t> jobsDone_{0};  // flags marked, for the waits that sleep
   bool stopping_ = false;
   unsigned sleeping_ = 0;
   const unsigned count_;
