@@ -1,9 +1,24 @@
 #include "analyser/hypertext/item_rows.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "analyser/hypertext/escaping.h"
 #include "analyser/hypertext/name_forms.h"
 
 namespace kav {
+
+namespace {
+
+// As "%s" writes it: up to the first NUL.
+void appendText(std::string& row, const std::string& text) { row.append(text.c_str(), std::strlen(text.c_str())); }
+
+void appendNumber(std::string& row, unsigned number) {
+  char digits[16];
+  row.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+}  // namespace
 
 // Each form in one format: its pieces stand side by side, the name in between.
 int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameForm form, const char* targetPage) {
@@ -42,13 +57,7 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
   platform::OutputFile* f = out.file;
 
   switch (out.flavour) {
-    case OutputFlavour::Plain:
-      console_.ReportPrint(f, "  (%u) %s", number, tag);
-      if (defined)
-        console_.ReportPrint(f, " <%s%s, %u>", directory.c_str(), fileName.c_str(), line);
-      else
-        console_.ReportText(f, " <?>");
-      if (multiple) console_.ReportPrint(f, " <%u * defined>", count);
+    case OutputFlavour::Plain:  // appendPlainAttributes
       break;
     case OutputFlavour::Html:
       console_.ReportPrint(f, "  <I>(<A HREF=\"%s#x%u\">%u</A>) %s", kHtmlReportPages[kCrossReferencePage], number,
@@ -79,7 +88,57 @@ void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
   }
 }
 
+void ItemRows::appendPlainAttributes(const ItemRecord& item) {
+  const DefinitionRecord& definition = *item.definition;
+  row_ += "  (";
+  appendNumber(row_, definition.crossReference);
+  row_ += ") ";
+  row_ += statusTag(item.status, OutputFlavour::Plain);
+  if (item.has(kDefinedStatus)) {
+    row_ += " <";
+    if (const SourceFileRecord* file = definition.file) {
+      if (file->has(kShowDirectoryMark)) appendText(row_, file->directory);
+      appendText(row_, file->name);
+    }
+    row_ += ", ";
+    appendNumber(row_, definition.line);
+    row_ += '>';
+  } else {
+    row_ += " <?>";
+  }
+  if (item.has(kMultiplyDefinedStatus)) {
+    row_ += " <";
+    appendNumber(row_, item.definitionsCount);
+    row_ += " * defined>";
+  }
+}
+
+void ItemRows::writeDefiningAppearance(const Rendering& out, const ItemRecord& item) {
+  if (out.flavour != OutputFlavour::Plain) {
+    writeItemName(out, item, NameForm::Anchor);
+    writeAttributes(out, item);
+    return;
+  }
+  row_.clear();
+  appendText(row_, item.name);
+  row_ += "()";
+  appendPlainAttributes(item);
+  console_.ReportText(out.file, row_);
+}
+
 void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, TreeNote note) {
+  if (out.flavour == OutputFlavour::Plain) {
+    row_.clear();
+    appendText(row_, item.name);
+    row_ += "()";
+    if (note != TreeNote::None) {
+      row_ += note == TreeNote::RelationsShown ? "  ...relations shown at (" : "  ...recursive call of (";
+      appendNumber(row_, item.definition->crossReference);
+      row_ += ')';
+    }
+    console_.ReportText(out.file, row_);
+    return;
+  }
   if (note == TreeNote::None) {
     writeItemName(out, item, NameForm::Link);
     return;
@@ -89,11 +148,7 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
   const bool shown = note == TreeNote::RelationsShown;
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
-    case OutputFlavour::Plain:
-      if (shown)
-        console_.ReportPrint(f, KAV_PLAIN_NAME_LINK "  ...relations shown at (%u)", name.c_str(), number);
-      else
-        console_.ReportPrint(f, KAV_PLAIN_NAME_LINK "  ...recursive call of (%u)", name.c_str(), number);
+    case OutputFlavour::Plain:  // before the switch
       break;
     case OutputFlavour::Html:
       if (shown)

@@ -29,9 +29,10 @@ class ItemRows {
   // The item name; a link names its target page ("" within the call tree page). Returns the
   // characters written.
   int writeItemName(const Rendering& out, const ItemRecord& item, NameForm form, const char* targetPage = "");
-  // Number and status tag, file reference, multiple-definition note; the item has its number.
-  // A file reference in HTML or RTF marks the file as linked from that rendering.
-  void writeAttributes(const Rendering& out, const ItemRecord& item);
+  // The call tree's line of an item's defining appearance: its name as an anchor, its number
+  // and status tag, file reference and multiple-definition note. The item has its number. A
+  // file reference in HTML or RTF marks the file as linked from that rendering.
+  void writeDefiningAppearance(const Rendering& out, const ItemRecord& item);
   // Rows written on a thread beside the run's note the files to mark instead, for the run's
   // thread to mark once they are done: the run's thread reads the marks meanwhile.
   using LinkedFile = std::pair<SourceFileRecord*, std::uint16_t>;
@@ -79,8 +80,15 @@ class ItemRows {
       file.marks |= mark;
   }
 
+  // The call tree's rows are most of its text: a plain one is put together here and written
+  // at once, not formatted piece by piece.
+  void appendPlainAttributes(const ItemRecord& item);
+  // The attributes of an HTML or RTF row.
+  void writeAttributes(const Rendering& out, const ItemRecord& item);
+
   Console& console_;
   ContextNumbers numbers_;
+  std::string row_;
   std::vector<LinkedFile>* linkedNotes_ = nullptr;
   // The row starts of the items of the list, one after the other, and where each item's lies.
   struct Span {

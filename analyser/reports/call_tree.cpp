@@ -153,10 +153,7 @@ void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
     state_.numberItem(item);
     if (pace_) pace_->numbered.store(state_.lastCrossReference, std::memory_order_release);
   }
-  for (const Rendering& out : renderings_) {
-    rows_.writeItemName(out, item, NameForm::Anchor);
-    rows_.writeAttributes(out, item);
-  }
+  for (const Rendering& out : renderings_) rows_.writeDefiningAppearance(out, item);
 }
 
 void CallTreeWriter::writeLineStart() {
