@@ -60,13 +60,12 @@ struct DefinitionRecord {
   std::uint32_t lines = 0;
   std::uint16_t callsFrom = 0;
   std::uint16_t crossReference = 0;
-  std::uint16_t visited = 0;
   std::uint16_t status = 0;
   std::uint16_t callDepth = 0;
   std::uint16_t databaseNumber = 0;
-  // A number a report gives the definition for as long as it runs, to keep what it gathers
-  // for each definition in an array instead of a table searched by definition.
-  std::uint32_t reportSlot = 0;
+  // The definition's place among those of the report run's items, 0, 1, ...: each report keeps
+  // its marks of the definitions in arrays by it.
+  std::uint32_t reportIndex = 0;
 
   std::size_t referenceCount() const { return names.size(); }
   bool has(std::uint16_t flags) const { return (status & flags) != 0; }

@@ -119,10 +119,10 @@ void CallerMemberWriter::writeEntry(ItemRecord& item) {
   DefinitionRecord& definition = *item.definition;
   // Only the plain list has a heading; the page and the topic have their frames.
   if (out_.flavour == OutputFlavour::Plain) heading_.write();
-  if (definition.visited) {
+  if (state_.visited(definition)) {
     rows_.writeShownAt(out_, item);
   } else {
-    definition.visited = 1;
+    state_.visited(definition) = 1;
     const std::vector<CallerLink>& callers = definition.callers;
     for (std::size_t i = 0; i < callers.size(); ++i) {
       prefetchRowsAhead(callers, i, [](const CallerLink& link) { return link.caller; });

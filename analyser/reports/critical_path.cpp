@@ -82,9 +82,9 @@ void CriticalPathWriter::writePath(ItemRecord& function) {
     console_.ReportPrint(out_, "%c", tree_[last ? kBottomLeft : kTeeRight]);
     console_.ReportPrint(out_, " %s()", c.name.c_str());
 
-    if (c.definition->visited == 0) {
+    if (state_.visited(*c.definition) == 0) {
       ++level_;
-      c.definition->visited = ++pathNumbers_;
+      state_.visited(*c.definition) = ++pathNumbers_;
       console_.ReportPrint(out_, "  (%u)", number);
       if (first || calls) console_.ReportPrint(out_, " (NL %u)", static_cast<unsigned>(level_));
       // The indentation table ends the path at its deepest level.
@@ -129,13 +129,13 @@ void CriticalPathWriter::write() {
                          "writing critical function call path (option -n[a])\n");
   for (ItemRecord* start : startList(greatestDepth)) {
     state_.pollKeyboard();
-    if (start->definition->visited != 0 || isPlaceholder(*start)) continue;
+    if (state_.visited(*start->definition) != 0 || isPlaceholder(*start)) continue;
     // Paths after the first are set apart by an empty line.
     if (!heading.write()) console_.ReportPrint(out_, "\n");
     level_ = 0;
     indentation_.levels[0] = {1, true};
     lineStarts_.begin(indentation_);
-    start->definition->visited = ++pathNumbers_;
+    state_.visited(*start->definition) = ++pathNumbers_;
     console_.ReportPrint(out_, "%s()", start->name.c_str());
     console_.ReportPrint(out_, "  (%u) (NL %u)", static_cast<unsigned>(start->definition->crossReference), 0u);
     onPath_ = {start};

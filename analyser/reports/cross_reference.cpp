@@ -31,7 +31,7 @@ void writeCallStatistics(ReportState& state) {
     prefetchNamedItemsAhead(state.items, p);
     ItemRecord* item = state.items[p];
     const DefinitionRecord& definition = *item->definition;
-    if ((definition.crossReference == 0 && !options.a) || definition.visited || isPlaceholder(*item)) continue;
+    if ((definition.crossReference == 0 && !options.a) || state.visited(definition) || isPlaceholder(*item)) continue;
     heading.write();
     context.console.ReportPrint(out, "%s()", item->name.c_str());
     context.console.ReportPrint(out, "  (%u) %s <%u %s>\n", static_cast<unsigned>(definition.crossReference),
@@ -55,10 +55,10 @@ struct CallPlace {
 // each definition side by side.
 class CallPlaces {
  public:
-  explicit CallPlaces(ReportState& state) {
+  explicit CallPlaces(ReportState& state) : state_(state) {
     std::unordered_map<const SourceFileRecord*, std::vector<const ItemRecord*>> callersByFile;
+    state.clearSlots();
     for (const ItemRecord* item : state.items) {
-      item->definition->reportSlot = 0;
       if (item->definition->crossReference != 0) callersByFile[item->definition->file].push_back(item);
     }
     auto eachBody = [&](auto&& body) {
@@ -72,13 +72,13 @@ class CallPlaces {
     eachBody([&](const SourceFileRecord*, const std::vector<ElementRecord>& callees) {
       for (std::size_t i = 0; i < callees.size(); ++i) {
         prefetchItemsAhead(callees, i, [](const ElementRecord& element) { return element.called; });
-        DefinitionRecord& called = *callees[i].called->definition;
-        if (called.reportSlot == 0) {
+        std::uint32_t& slot = state.slot(*callees[i].called->definition);
+        if (slot == 0) {
           begins_.push_back(0);
-          called.reportSlot = static_cast<std::uint32_t>(begins_.size());
+          slot = static_cast<std::uint32_t>(begins_.size());
         }
-        ++begins_[called.reportSlot - 1];
-        slots.push_back(called.reportSlot - 1);
+        ++begins_[slot - 1];
+        slots.push_back(slot - 1);
       }
     });
     std::size_t total = 0;
@@ -94,16 +94,17 @@ class CallPlaces {
 
   // Inlined always, like prefetchItemsAhead.
   [[gnu::always_inline]] void prefetch(const DefinitionRecord& definition) const {
-    if (definition.reportSlot != 0) __builtin_prefetch(places_.data() + begins_[definition.reportSlot - 1]);
+    if (const std::uint32_t slot = state_.slot(definition); slot != 0) __builtin_prefetch(places_.data() + begins_[slot - 1]);
   }
   // The calls of a definition; none for one that nothing calls.
   std::span<const CallPlace> of(const DefinitionRecord& definition) const {
-    if (definition.reportSlot == 0) return {};
-    const std::size_t slot = definition.reportSlot - 1;
+    if (state_.slot(definition) == 0) return {};
+    const std::size_t slot = state_.slot(definition) - 1;
     return std::span<const CallPlace>(places_.data() + begins_[slot], begins_[slot + 1] - begins_[slot]);
   }
 
  private:
+  ReportState& state_;  // its slots number the called definitions
   std::vector<std::size_t> begins_;
   std::vector<CallPlace> places_;
 };
@@ -154,11 +155,11 @@ void writeCallReferenceList(ReportState& state) {
     DefinitionRecord& definition = *item->definition;
     if (definition.crossReference == 0) continue;
     heading.write();
-    if (definition.visited) {
+    if (state.visited(definition)) {
       console.ReportPrint(out, "%s()", item->name.c_str());
       console.ReportPrint(out, "  ...relations shown at (%u)", static_cast<unsigned>(definition.crossReference));
     } else {
-      definition.visited = 1;
+      state.visited(definition) = 1;
       console.ReportPrint(out, "%s()  (%u) [%u]: %u", item->name.c_str(), static_cast<unsigned>(definition.crossReference),
                           static_cast<unsigned>(definition.file->number), static_cast<unsigned>(definition.line));
       calls.clear();
@@ -186,11 +187,12 @@ void writeFileCrossLinks(ReportState& state) {
   for (std::size_t i = 0; i < files.size(); ++i) place.emplace(files[i], static_cast<std::uint32_t>(i + 1));
   // The records lie anywhere in memory: the loops fetch those of the rows ahead.
   auto itself = [](const ItemRecord* item) { return item; };
+  state.clearSlots();
   for (std::size_t i = 0; i < state.items.size(); ++i) {
     prefetchItemsAhead(state.items, i, itself);
     const ItemRecord* item = state.items[i];
     auto found = place.find(item->definition->file);
-    item->definition->reportSlot = found == place.end() ? 0 : found->second;
+    state.slot(*item->definition) = found == place.end() ? 0 : found->second;
   }
   std::vector<std::vector<std::uint32_t>> referencing(files.size()), referenced(files.size());
   auto relate = [](std::vector<std::vector<std::uint32_t>>& relation, std::uint32_t to, std::uint32_t from) {
@@ -206,7 +208,7 @@ void writeFileCrossLinks(ReportState& state) {
     for (std::size_t i = 0; i < callees.size(); ++i) {
       prefetchItemsAhead(callees, i, [](const ElementRecord& element) { return element.called; });
       const DefinitionRecord& called = *callees[i].called->definition;
-      if (called.has(kDefinedStatus)) relate(referencing, called.reportSlot, bodies[b]->reportSlot);
+      if (called.has(kDefinedStatus)) relate(referencing, state.slot(called), state.slot(*bodies[b]));
     }
   }
   for (std::size_t p = 0; p < state.items.size(); ++p) {
@@ -216,7 +218,7 @@ void writeFileCrossLinks(ReportState& state) {
     const std::vector<CallerLink>& callers = item->definition->callers;
     for (std::size_t i = 0; i < callers.size(); ++i) {
       prefetchItemsAhead(callers, i, [](const CallerLink& link) { return link.caller; });
-      relate(referenced, callers[i].caller->definition->reportSlot, item->definition->reportSlot);
+      relate(referenced, state.slot(*callers[i].caller->definition), state.slot(*item->definition));
     }
   }
   for (auto* relation : {&referencing, &referenced})

@@ -141,7 +141,7 @@ bool FileTableWriter::writeTable(SourceFileRecord& file, FileContents& contents)
     const std::size_t p = definitions[k];
     ItemRecord& item = *state_.items[p];
     DefinitionRecord& definition = *item.definition;
-    if (!item.has(kDefinedStatus) || definition.visited || isPlaceholder(item)) continue;
+    if (!item.has(kDefinedStatus) || state_.visited(definition) || isPlaceholder(item)) continue;
     for (; next < rows.size() && rows[next].site && rowBefore(rows[next], item); ++next, ++written) writeSiteRow(rows[next]);
     if (next < rows.size()) ++next;
 

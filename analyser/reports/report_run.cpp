@@ -37,6 +37,12 @@ void flushAll(ReportContext& context) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint32_t kNoReportIndex = UINT32_MAX;
+
+}  // namespace
+
 void buildItemArray(ReportState& state) {
   // The first step of every report run: from here on the reports read the callers.
   state.context.items.settleCallers();
@@ -49,6 +55,12 @@ void buildItemArray(ReportState& state) {
     }
   state.rankStandardOrder();
   for (std::size_t i = 0; i < state.items.size(); ++i) state.items[i]->reportIndex = static_cast<std::uint32_t>(i);
+  // Definitions shared by several names take the index of their first item.
+  for (ItemRecord* item : state.items) item->definition->reportIndex = kNoReportIndex;
+  state.definitionCount = 0;
+  for (ItemRecord* item : state.items)
+    if (item->definition->reportIndex == kNoReportIndex)
+      item->definition->reportIndex = static_cast<std::uint32_t>(state.definitionCount++);
 }
 
 namespace {
@@ -83,7 +95,7 @@ void countCalls(ReportState& state) {
   state.clearMarks();
   for (ItemRecord* item : state.items) {
     DefinitionRecord& definition = *item->definition;
-    if (definition.visited) continue;
+    if (state.visited(definition)) continue;
     const bool inGraph = definition.has(kDefinedStatus | kCalledStatus);
     if (inGraph) ++state.graphNodes;
     std::vector<CallerLink>& links = definition.callers;
@@ -97,7 +109,7 @@ void countCalls(ReportState& state) {
       link.calls = static_cast<std::uint16_t>(link.calls + count);
       definition.callsTo = static_cast<std::uint16_t>(definition.callsTo + count);
     }
-    definition.visited = 1;
+    state.visited(definition) = 1;
   }
   for (ItemRecord* item : state.items) {
     DefinitionRecord& definition = *item->definition;
@@ -110,14 +122,14 @@ namespace {
 
 // Depth-first over the callee lists; the visited mark tells that a definition is on the walk.
 // An explicit stack keeps long call chains off the machine stack.
-void walkDepths(ItemRecord& start) {
+void walkDepths(ReportState& state, ItemRecord& start) {
   struct Frame {
     DefinitionRecord* definition;
     std::size_t next;
     std::uint16_t deepest;
   };
   std::vector<Frame> stack;
-  start.definition->visited = 1;
+  state.visited(*start.definition) = 1;
   stack.push_back({start.definition, 0, 0});
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -125,7 +137,7 @@ void walkDepths(ItemRecord& start) {
     if (frame.next == callees.size()) {
       DefinitionRecord* done = frame.definition;
       done->callDepth = static_cast<std::uint16_t>(frame.deepest + 1);
-      done->visited = 0;
+      state.visited(*done) = 0;
       stack.pop_back();
       if (!stack.empty()) stack.back().deepest = std::max(stack.back().deepest, done->callDepth);
       continue;
@@ -133,10 +145,10 @@ void walkDepths(ItemRecord& start) {
     const std::size_t i = frame.next++;
     if (i + 1 < callees.size() && callees[i + 1].called == callees[i].called) continue;
     DefinitionRecord* called = callees[i].called->definition;
-    if (called->visited && called->callDepth == 0) {
+    if (state.visited(*called) && called->callDepth == 0) {
       called->callDepth = 2;
     } else if (called->callDepth == 0) {
-      called->visited = 1;
+      state.visited(*called) = 1;
       stack.push_back({called, 0, 0});
       continue;
     }
@@ -150,9 +162,9 @@ void computeCallDepths(ReportState& state) {
   state.clearMarks();
   for (ItemRecord* item : state.items) item->definition->callDepth = item->definition->callees.empty() ? 1 : 0;
   for (ItemRecord* item : state.items)
-    if (item->definition->callers.empty() && item->definition->callDepth == 0) walkDepths(*item);
+    if (item->definition->callers.empty() && item->definition->callDepth == 0) walkDepths(state, *item);
   for (ItemRecord* item : state.items)
-    if (item->definition->callDepth == 0) walkDepths(*item);
+    if (item->definition->callDepth == 0) walkDepths(state, *item);
 }
 
 ItemRecord* topmostFunction(const ReportState& state) {
@@ -204,8 +216,8 @@ void writeHypertextPages(ReportState& state) {
   ReportContext crossContext{context.options, context.items,    context.sources, crossConsole.console(), context.boxes,
                              context.keyboard, context.timer,   context.outputs, context.numbers};
   ReportState indexes(indexContext), crossState(crossContext);
-  indexes.items = state.items;
-  crossState.items = state.items;
+  indexes.takeItemsOf(state);
+  crossState.takeItemsOf(state);
   auto writeIndexes = [&indexes, &indexConsole] { indexConsole.run([&indexes] { writeIndexPages(indexes); }); };
   std::thread thread;
   try {

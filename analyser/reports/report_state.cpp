@@ -108,8 +108,14 @@ std::size_t ReportState::positionOf(const ItemRecord* item) {
   return positions_.at(item);
 }
 
-void ReportState::clearMarks() {
-  for (ItemRecord* item : items) item->definition->visited = 0;
+void ReportState::takeItemsOf(const ReportState& run) {
+  items = run.items;
+  startFunction = run.startFunction;
+  graphNodes = run.graphNodes;
+  graphConnections = run.graphConnections;
+  lastCrossReference = run.lastCrossReference;
+  functionLinesWritten = run.functionLinesWritten;
+  definitionCount = run.definitionCount;
 }
 
 void ReportState::pollKeyboard() {

@@ -27,6 +27,14 @@ struct ReportState {
   std::uint32_t graphConnections = 0;
   std::uint16_t lastCrossReference = 0;
   std::uint16_t functionLinesWritten = 0;
+  std::size_t definitionCount = 0;  // of the items, each with its report index
+
+  // A report's marks of the definitions: whether it met one already (for the critical path,
+  // the number of the path that did), and a number it gives one for as long as it runs, to
+  // keep what it gathers for each in an array. Each state has marks of its own, so that
+  // reports of states of their own can be written side by side.
+  std::uint16_t& visited(const DefinitionRecord& definition) { return visited_[definition.reportIndex]; }
+  std::uint32_t& slot(const DefinitionRecord& definition) { return slots_[definition.reportIndex]; }
 
   // A function line of the plain call tree: counted, and the item numbered at its first one.
   void numberItem(ItemRecord& item);
@@ -38,7 +46,11 @@ struct ReportState {
   // By a key first, ties in the standard order.
   template <typename Key>
   void sortBy(Key key);
-  void clearMarks();
+  void clearMarks() { visited_.assign(definitionCount, 0); }
+  // For a report written beside the report run's: the items in their order, the figures of
+  // the run so far, and marks of its own.
+  void takeItemsOf(const ReportState& run);
+  void clearSlots() { slots_.assign(definitionCount, 0); }
   // Reports test the keyboard once per item and drop a pending key.
   void pollKeyboard();
   bool isIgnored(const ItemRecord& item) const { return context.options.ignoredMembers.contains(item.name); }
@@ -46,6 +58,8 @@ struct ReportState {
   std::size_t positionOf(const ItemRecord* item);
 
  private:
+  std::vector<std::uint16_t> visited_;
+  std::vector<std::uint32_t> slots_;
   std::unordered_map<const ItemRecord*, std::size_t> positions_;
   bool positionsValid_ = false;
 };

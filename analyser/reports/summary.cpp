@@ -50,7 +50,7 @@ void writeUndefinedFunctions(ReportState& state) {
     state.pollKeyboard();
     ItemRecord* item = state.items[p];
     const DefinitionRecord& definition = *item->definition;
-    if (definition.crossReference == 0 || definition.visited || item->has(kDefinedStatus)) continue;
+    if (definition.crossReference == 0 || state.visited(definition) || item->has(kDefinedStatus)) continue;
     context.console.ReportPrint(out, "%s()", item->name.c_str());
     context.console.ReportPrint(out, "  (%u) %s ...first found in <%s%s, %u>\n",
                             static_cast<unsigned>(definition.crossReference),
@@ -79,7 +79,7 @@ void writeStatusLegend(Boxes& boxes, platform::OutputFile* out) {
 
 void writeAliasLines(ReportState& state, std::size_t position, int indentation) {
   DefinitionRecord& definition = *state.items[position]->definition;
-  if (definition.names.size() > 1 && !definition.visited) {
+  if (definition.names.size() > 1 && !state.visited(definition)) {
     std::vector<std::pair<std::size_t, const ItemRecord*>> aliases;
     for (const ItemRecord* name : definition.names) {
       std::size_t at = state.positionOf(name);
@@ -94,7 +94,7 @@ void writeAliasLines(ReportState& state, std::size_t position, int indentation) 
       first = false;
     }
   }
-  definition.visited = 1;
+  state.visited(definition) = 1;
 }
 
 void writeSummary(ReportState& state) {
@@ -106,9 +106,9 @@ void writeSummary(ReportState& state) {
   unsigned undefined = 0, multiple = 0, places = 0, maximumDepth = 0;
   for (ItemRecord* item : state.items) {
     DefinitionRecord& definition = *item->definition;
-    if (definition.crossReference != 0 && !definition.visited && !item->has(kDefinedStatus)) {
+    if (definition.crossReference != 0 && !state.visited(definition) && !item->has(kDefinedStatus)) {
       ++undefined;
-      definition.visited = 1;
+      state.visited(definition) = 1;
     }
     if (definition.crossReference != 0 && item->has(kMultiplyDefinedStatus)) {
       ++multiple;
