@@ -71,6 +71,14 @@ void OutputFile::writeOut(const char* data, std::size_t size) {
 }
 
 bool OutputFile::makeRoom() {
+  if (inMemory_) {
+    ByteBuffer next;
+    next.allocate(buffer_.size());
+    keptBuffers_.push_back(std::move(buffer_));
+    buffer_ = std::move(next);
+    used_ = 0;
+    return true;
+  }
   if (!background_) return flush();
   if (used_ == 0) return !failed();
   if (!writer_) {
@@ -157,6 +165,22 @@ void OutputFile::attach(int descriptor, StreamMode mode, std::size_t bufferSize)
   used_ = 0;
 }
 
+void OutputFile::keepInMemory(StreamMode mode, std::size_t bufferSize) {
+  close();
+  inMemory_ = true;
+  keptBuffers_.clear();
+  mode_ = mode;
+  failed_ = false;
+  background_ = false;
+  buffer_.allocate(bufferSize > 0 ? bufferSize : 1);
+  used_ = 0;
+}
+
+void OutputFile::appendKept(const OutputFile& kept) {
+  for (const ByteBuffer& full : kept.keptBuffers_) writeWithoutLineEnds(std::string_view(full.data(), full.size()));
+  writeWithoutLineEnds(std::string_view(kept.buffer_.data(), kept.used_));
+}
+
 void OutputFile::writeBytesSlowly(const char* data, std::size_t size) {
   while (size > 0) {
     if (used_ == buffer_.size() && !makeRoom()) return;
@@ -170,7 +194,7 @@ void OutputFile::writeBytesSlowly(const char* data, std::size_t size) {
 }
 
 void OutputFile::write(std::string_view text) {
-  if (descriptor_ < 0 || failed()) return;
+  if (!isOpen() || failed()) return;
   if (mode_ == StreamMode::Bytes) {
     writeBytes(text.data(), text.size());
     return;
@@ -420,7 +444,7 @@ int OutputFile::printList(const char* format, va_list arguments) {
     }
     return Quick::Done;
   };
-  if (descriptor_ >= 0 && !failed()) {
+  if (isOpen() && !failed()) {
     std::size_t length = 0;
     if (intoBuffer(length) == Quick::Done) return static_cast<int>(length);
   }
@@ -435,7 +459,7 @@ int OutputFile::printList(const char* format, va_list arguments) {
 }
 
 bool OutputFile::flush() {
-  if (descriptor_ < 0) return !failed();
+  if (descriptor_ < 0) return !failed();  // also when kept in memory: the text stays there
   if (writer_) {
     makeRoom();
     writer_->waitUntilWritten();
@@ -447,6 +471,12 @@ bool OutputFile::flush() {
 }
 
 bool OutputFile::close() {
+  if (inMemory_) {
+    inMemory_ = false;
+    keptBuffers_.clear();
+    buffer_.release();
+    used_ = 0;
+  }
   if (descriptor_ < 0) return !failed();
   flush();
   stopBackground();

@@ -37,6 +37,7 @@ class ByteBuffer {
     size_ = 0;
   }
   char* data() { return bytes_.get(); }
+  const char* data() const { return bytes_.get(); }
   std::size_t size() const { return size_; }
   void swap(ByteBuffer& other) noexcept {
     bytes_.swap(other.bytes_);
@@ -59,8 +60,11 @@ class OutputFile {
   bool open(std::string_view dosPath, StreamMode mode, bool append = false, std::size_t bufferSize = 4096);
   // Writes to an already open descriptor (standard output in tests); the stream does not close it.
   void attach(int descriptor, StreamMode mode, std::size_t bufferSize = 4096);
+  // Keeps what is written in memory, its line ends widened as the mode says: for text written
+  // beside a file and copied into it later (appendKept). Such a stream never fails.
+  void keepInMemory(StreamMode mode, std::size_t bufferSize = 4096);
 
-  bool isOpen() const { return descriptor_ >= 0; }
+  bool isOpen() const { return descriptor_ >= 0 || inMemory_; }
   // From here on a full buffer is written by a thread of the file's own while the next one
   // fills (on a machine with more than one core): for files of hundreds of megabytes. A write
   // that fails shows in failed() once that thread has met it, and at the latest when the file
@@ -72,8 +76,10 @@ class OutputFile {
   // Text that holds no line end, copied as it stands without a search for one: the bars of
   // deep tree lines are thousands of characters.
   void writeWithoutLineEnds(std::string_view text) {
-    if (descriptor_ >= 0 && !failed()) writeBytes(text.data(), text.size());
+    if (isOpen() && !failed()) writeBytes(text.data(), text.size());
   }
+  // Copies what a stream of the same mode kept in memory, as it stands.
+  void appendKept(const OutputFile& kept);
   // Formatted write; returns the number of characters before line-end translation.
   int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int printList(const char* format, va_list arguments);
@@ -104,6 +110,8 @@ class OutputFile {
   struct Background;
   int descriptor_ = -1;
   bool owned_ = false;
+  bool inMemory_ = false;
+  std::vector<ByteBuffer> keptBuffers_;  // full ones, before buffer_
   StreamMode mode_ = StreamMode::Text;
   // Set by whichever thread writes; errorText_ is set before it and read after it.
   std::atomic<bool> failed_{false};

@@ -223,6 +223,29 @@ TEST_F(HostFolder, WritesInTheBackgroundGiveTheBytesOfWritesInTurn) {
   }
 }
 
+TEST_F(HostFolder, TextKeptInMemoryGoesIntoAFileAsWrittenThere) {
+  // Widened where it is kept, copied as it stands: the same bytes as the writes made to the
+  // file itself, across buffers of a few bytes and a flush midway.
+  for (std::size_t bufferSize : {1u, 6u, 4096u}) {
+    platform::OutputFile kept, out;
+    kept.keepInMemory(platform::StreamMode::Text, bufferSize);
+    ASSERT_TRUE(out.open("K.TXT", platform::StreamMode::Text, false, bufferSize + 3));
+    out.write("before\n");
+    for (unsigned i = 0; i < 40; ++i) kept.print("row %u:%s\n", i, i % 7 == 0 ? " a\nb" : "");
+    EXPECT_TRUE(kept.flush());
+    kept.write(std::string(300, 'x') + "\n");
+    kept.writeWithoutLineEnds("||");
+    out.appendKept(kept);
+    out.write("after\n");
+    ASSERT_TRUE(out.close());
+    EXPECT_TRUE(kept.close());
+    std::string expected = "before\r\n";
+    for (unsigned i = 0; i < 40; ++i) expected += "row " + std::to_string(i) + ":" + (i % 7 == 0 ? " a\r\nb" : "") + "\r\n";
+    expected += std::string(300, 'x') + "\r\n||after\r\n";
+    EXPECT_EQ(read("K.TXT"), expected) << bufferSize;
+  }
+}
+
 TEST_F(HostFolder, AListedFolderStillPrefersTheExactName) {
   write("b.lsp", "lower");
   write("B.LSP", "upper");
