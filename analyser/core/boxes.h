@@ -17,6 +17,8 @@ inline constexpr int kCentred = -1;
 class Boxes {
  public:
   Boxes(Console& console, const CharacterSet& characters) : console_(console), characters_(characters) {}
+  // The same boxes, printed through another console.
+  Boxes(Console& console, const Boxes& like) : console_(console), characters_(like.characters_) {}
 
   void BorderLine(platform::OutputFile* file, Border kind, int lineEndsBefore, int lineEndsAfter);
   void BoxedLine(platform::OutputFile* file, std::string_view text, int column, bool lineEndAfter);

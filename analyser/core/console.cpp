@@ -168,6 +168,12 @@ void Console::ReportTextWithoutLineEnds(platform::OutputFile* file, std::string_
   if (file->failed()) DiskFullStop();
 }
 
+void Console::ReportKept(platform::OutputFile* file, const platform::OutputFile& kept) {
+  if (file == nullptr || !file->isOpen()) return;
+  file->appendKept(kept);
+  if (file->failed()) DiskFullStop();
+}
+
 std::size_t Console::ReportWrite(const void* buffer, std::size_t elementSize, std::size_t count,
                                  platform::OutputFile* file) {
   if (buffer == nullptr || file == nullptr || !file->isOpen()) return 0;

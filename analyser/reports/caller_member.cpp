@@ -60,10 +60,7 @@ class CallerMemberWriter {
 };
 
 void CallerMemberWriter::write() {
-  if (out_.flavour == OutputFlavour::Plain && state_.context.options.Zs)
-    state_.sortBy([](const ItemRecord& item) { return item.definition->callsTo; });
-  else
-    state_.sortStandard();
+  sortForCallerMemberList(state_, out_.flavour);
   state_.clearMarks();
   rows_.beginRelatedRows(out_.flavour, state_.items);
   countedIn_.assign(state_.items.size(), 0);
@@ -168,6 +165,13 @@ void CallerMemberWriter::countMembers(DefinitionRecord& definition) {
 }
 
 }  // namespace
+
+void sortForCallerMemberList(ReportState& state, OutputFlavour flavour) {
+  if (flavour == OutputFlavour::Plain && state.context.options.Zs)
+    state.sortBy([](const ItemRecord& item) { return item.definition->callsTo; });
+  else
+    state.sortStandard();
+}
 
 void writeCallerMemberList(ReportState& state, const Rendering& out) { CallerMemberWriter(state, out).write(); }
 

@@ -8,5 +8,7 @@
 namespace kav {
 
 void writeCallerMemberList(ReportState& state, const Rendering& out);
+// How the list sorts the item array first: by calls with -Zs in plain text.
+void sortForCallerMemberList(ReportState& state, OutputFlavour flavour);
 
 }  // namespace kav

@@ -118,7 +118,7 @@ void CriticalPathWriter::writePath(ItemRecord& function) {
 
 void CriticalPathWriter::write() {
   state_.clearMarks();
-  state_.sortBy([](const ItemRecord& item) { return item.definition->callDepth; });
+  sortForCriticalPath(state_);
   std::uint16_t greatestDepth = 0;
   for (const ItemRecord* item : state_.items)
     if (!item->definition->callees.empty()) greatestDepth = std::max(greatestDepth, item->definition->callDepth);
@@ -147,6 +147,10 @@ void CriticalPathWriter::write() {
 }
 
 }  // namespace
+
+void sortForCriticalPath(ReportState& state) {
+  state.sortBy([](const ItemRecord& item) { return item.definition->callDepth; });
+}
 
 void writeCriticalPath(ReportState& state) { CriticalPathWriter(state).write(); }
 

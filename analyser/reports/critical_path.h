@@ -7,5 +7,7 @@
 namespace kav {
 
 void writeCriticalPath(ReportState& state);
+// By call depth: how the path sorts the item array first.
+void sortForCriticalPath(ReportState& state);
 
 }  // namespace kav

@@ -13,14 +13,18 @@
 
 namespace kav {
 
+void sortForCallStatistics(ReportState& state) {
+  if (state.context.options.cs)
+    state.sortBy([](const ItemRecord& item) { return item.definition->callsTo; });
+  else
+    state.sortStandard();
+}
+
 void writeCallStatistics(ReportState& state) {
   ReportContext& context = state.context;
   const RunOptions& options = context.options;
   platform::OutputFile* out = context.outputs.plain;
-  if (options.cs)
-    state.sortBy([](const ItemRecord& item) { return item.definition->callsTo; });
-  else
-    state.sortStandard();
+  sortForCallStatistics(state);
   state.clearMarks();
   SectionHeading heading(context.boxes, context.console, out,
                          options.R ? "FUNCTION CALLER STATISTICS (option -c[s])" : "FUNCTION CALL STATISTICS (option -c[s])",

@@ -6,6 +6,7 @@
 namespace kav {
 
 void writeCallStatistics(ReportState& state);
+void sortForCallStatistics(ReportState& state);
 void writeCallReferenceList(ReportState& state);
 void writeFileCrossLinks(ReportState& state);
 

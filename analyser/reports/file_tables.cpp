@@ -217,10 +217,7 @@ void FileTableWriter::writeSummaryBox() {
 }
 
 void FileTableWriter::write() {
-  if (byLine_)
-    state_.sortBy([](const ItemRecord& item) { return item.definition->line; });
-  else
-    state_.sortStandard();
+  sortForFileFunctionTables(state_);
   state_.clearMarks();
   auto files = gatherFiles();
   for (SourceFileRecord* file : state_.context.sources.records()) {
@@ -231,6 +228,13 @@ void FileTableWriter::write() {
 }
 
 }  // namespace
+
+void sortForFileFunctionTables(ReportState& state) {
+  if (state.context.options.Cs)
+    state.sortBy([](const ItemRecord& item) { return item.definition->line; });
+  else
+    state.sortStandard();
+}
 
 void writeFileFunctionTables(ReportState& state) { FileTableWriter(state).write(); }
 

@@ -7,5 +7,7 @@
 namespace kav {
 
 void writeFileFunctionTables(ReportState& state);
+// How the tables sort the item array first: by line with -Cs.
+void sortForFileFunctionTables(ReportState& state);
 
 }  // namespace kav

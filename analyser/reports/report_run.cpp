@@ -1,6 +1,7 @@
 #include "analyser/reports/report_run.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -231,6 +232,113 @@ void writeHypertextPages(ReportState& state) {
   crossConsole.handOver();
 }
 
+// The plain lists after the call tree, in the order they stand in the output file: how each
+// sorts the item array first (none for a list that takes the array as the lists before it left
+// it), and how it is written.
+struct PlainList {
+  bool wanted;
+  void (*sort)(ReportState&);
+  void (*write)(ReportState&);
+};
+
+constexpr std::size_t kListBuffer = 1 << 18;
+
+// A list written on a thread of its own, into memory, with its own console, boxes, keyboard and
+// marks, from the item array in the order the lists before it leave it. The run's thread
+// copies its text into the output file in its turn.
+class ListBeside {
+ public:
+  ListBeside(const ReportState& run, const PlainList& list)
+      : list_(list),
+        console_(run.context.console),
+        boxes_(console_.console(), run.context.boxes),
+        context_{run.context.options, run.context.items, run.context.sources, console_.console(), boxes_,
+                 noKeys_,             run.context.timer, textOnly(text_),      run.context.numbers},
+        state_(context_) {
+    text_.keepInMemory(platform::StreamMode::Text, kListBuffer);
+    state_.takeItemsOf(run);
+  }
+
+  void start() {
+    try {
+      thread_ = std::thread([this] { write(); });
+    } catch (const std::system_error&) {
+      write();  // no thread to be had: in turn on this thread
+    }
+  }
+  void await() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // On the run's thread, once the lists before it are in the file: its console lines, then its
+  // text, where a full disk stops the run.
+  void handOver(ReportContext& run) {
+    await();
+    console_.handOver();
+    run.console.ReportKept(run.outputs.plain, text_);
+  }
+
+ private:
+  static OutputSet textOnly(platform::OutputFile& text) {
+    OutputSet outputs;
+    outputs.plain = &text;
+    return outputs;
+  }
+  void write() {
+    console_.run([this] { list_.write(state_); });
+  }
+
+  const PlainList& list_;
+  KeptConsole console_;
+  Boxes boxes_;
+  NoKeys noKeys_;
+  platform::OutputFile text_;
+  ReportContext context_;
+  ReportState state_;
+  std::thread thread_;
+};
+
+// Each list reads the tables and writes only its own marks and text (the caller-member list
+// also counts members, which no other list reads), so with cores to spare the lists are
+// written side by side. The run's thread sorts its array as each list does in turn, which
+// leaves the order every list after it starts from, and the order the files after them take.
+void writePlainLists(ReportState& state) {
+  const RunOptions& options = state.context.options;
+  const PlainList all[] = {
+      {!options.f, nullptr, writeSummary},
+      {!options.f && options.c, sortForCallStatistics, writeCallStatistics},
+      {options.Z, [](ReportState& s) { sortForCallerMemberList(s, OutputFlavour::Plain); },
+       [](ReportState& s) { writeCallerMemberList(s, {OutputFlavour::Plain, s.context.outputs.plain}); }},
+      {options.z, [](ReportState& s) { s.sortStandard(); }, writeCallReferenceList},
+      {options.n, sortForCriticalPath, writeCriticalPath},
+      {options.y, nullptr, writeFileCrossLinks},
+      {options.C, sortForFileFunctionTables, writeFileFunctionTables},
+  };
+  std::vector<const PlainList*> lists;
+  for (const PlainList& list : all)
+    if (list.wanted) lists.push_back(&list);
+  if (lists.size() < 2 || platform::usableCores() < 2) {
+    for (const PlainList* list : lists) list->write(state);
+    return;
+  }
+  std::vector<std::unique_ptr<ListBeside>> beside;
+  // Every thread is joined, also when a list's failure or a full disk ends the run.
+  struct AwaitAll {
+    std::vector<std::unique_ptr<ListBeside>>& lists;
+    ~AwaitAll() {
+      for (auto& list : lists) list->await();
+    }
+  } awaitAll{beside};
+  for (const PlainList* list : lists) {
+    if (list->sort) list->sort(state);
+    beside.push_back(std::make_unique<ListBeside>(state, *list));
+    beside.back()->start();
+  }
+  for (auto& list : beside) {
+    state.pollKeyboard();
+    list->handOver(state.context);
+  }
+}
+
 }  // namespace
 
 void reportRun(ReportContext& context) {
@@ -262,13 +370,7 @@ void reportRun(ReportContext& context) {
       writeCallerMemberList(state, {OutputFlavour::Rtf, outputs.rtf});
     }
     if (outputs.htmlPage(kCallTreePage)) writeHypertextPages(state);
-    if (!options.f) writeSummary(state);
-    if (!options.f && options.c) writeCallStatistics(state);
-    if (options.Z) writeCallerMemberList(state, {OutputFlavour::Plain, outputs.plain});
-    if (options.z) writeCallReferenceList(state);
-    if (options.n) writeCriticalPath(state);
-    if (options.y) writeFileCrossLinks(state);
-    if (options.C) writeFileFunctionTables(state);
+    writePlainLists(state);
     flushAll(context);
   }
 
