@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The output file's device fills while the lists after the call tree are written beside one
+# another: the run prints the lines of the lists before the one being written, that list's
+# line, the disk-full stop once and no line of a later list, and ends with status 1, as the run
+# on one core does, which writes the lists in turn. Needs root, to mount a small device, and
+# taskset; skipped (77) otherwise.
+#   tests/limits/list_disk_full.sh <kav>
+set -euo pipefail
+kav=$(realpath "$1")
+work=$(mktemp -d /tmp/kav-list-full-XXXXXX)
+device="$work/device"
+mkdir "$device"
+cleanup() {
+  umount "$device" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mountDevice() { mount -t tmpfs -o "size=$1" tmpfs "$device" 2>/dev/null; }
+if [ "$(id -u)" != 0 ] || ! command -v taskset >/dev/null || ! mountDevice 64m; then
+  echo "skipped: needs root to mount a small device, and taskset"
+  exit 77
+fi
+
+# 300 functions, each calling 30 others: the lists take as much room as the call tree.
+awk 'BEGIN {
+  for (i = 0; i < 300; i++) { printf "(defun f%d ()", i; for (j = 1; j <= 30; j++) printf " (f%d)", (i * 7 + j * 13) % 300; print ")" }
+}' >"$work/p.lsp"
+lists=(-c -Z -z -n -y -C)
+# run <console file> <command before kav> <options...>
+run() {
+  local console=$1 before=$2
+  shift 2
+  local status=0
+  (cd "$device" && rm -f KAV.LST && $before "$kav" "$@" "$work/p.lsp") </dev/null >"$console" 2>&1 || status=$?
+  echo "status $status" >>"$console"
+}
+size() { stat -c %s "$device/KAV.LST"; }
+
+run "$work/without.txt" "" && without=$(size)
+run "$work/with.txt" "" "${lists[@]}" && with=$(size)
+# Room for the tree and half the lists.
+room=$(((without + (with - without) / 2) / 4096 * 4096))
+umount "$device"
+mountDevice "$room"
+
+run "$work/one-core.txt" "taskset -c 0" "${lists[@]}"
+run "$work/cores.txt" "" "${lists[@]}"
+if ! diff "$work/one-core.txt" "$work/cores.txt" >/dev/null; then
+  echo "FAILED: the console differs from that of the run on one core"
+  diff "$work/one-core.txt" "$work/cores.txt" | head -20
+  exit 1
+fi
+stop="disk full or disk writing error - execution stopped"
+lines=$(grep -v '^$' "$work/cores.txt")
+if [ "$(grep -c "$stop" <<<"$lines")" != 1 ] || [ "$(tail -1 <<<"$lines")" != "status 1" ] ||
+  [ "$(tail -2 <<<"$lines" | head -1)" != "$stop" ] ||
+  ! tail -3 <<<"$lines" | head -1 | grep -q '^writing .*(option -'; then
+  echo "FAILED: not one stop after the line of the list being written, status 1"
+  tail -8 "$work/cores.txt"
+  exit 1
+fi
+echo "a full device while the lists are written stopped the run as one core writing them in turn does"
