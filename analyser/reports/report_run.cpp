@@ -275,6 +275,7 @@ class ListBeside {
     await();
     console_.handOver();
     run.console.ReportKept(run.outputs.plain, text_);
+    text_.close();  // the memory it kept
   }
 
  private:
