@@ -41,22 +41,24 @@ ItemRecord* ItemTables::findIndexedCalledItem(std::string_view name, std::uint64
   return bare == nullptr ? nullptr : bare->item;
 }
 
-ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition) {
+ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition,
+                                   bool mayBeIndexed) {
   ItemRecord& item = items_.emplace_back();
   item.name = std::string(name);
   item.definition = definition;
   definition->names.push_back(&item);
   buckets_[bucket].push_back(&item);
-  if (firstByName_.find(item.name) == nullptr) firstByName_.add(&item);
+  if (!mayBeIndexed || firstByName_.find(item.name) == nullptr) firstByName_.add(&item);
   return item;
 }
 
-ItemRecord& ItemTables::createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site) {
+ItemRecord& ItemTables::createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site,
+                                    bool mayBeIndexed) {
   DefinitionRecord& definition = definitions_.emplace_back();
   definition.status = flags;
   definition.file = site.file;
   definition.line = site.line;
-  return appendItem(name, bucket, &definition);
+  return appendItem(name, bucket, &definition, mayBeIndexed);
 }
 
 ItemRecord& ItemTables::shareDefinition(std::string_view givenName, DefinitionRecord& definition) {
@@ -76,6 +78,14 @@ ItemRecord& ItemTables::declareItem(std::string_view givenName, std::uint16_t fl
     item->definition->status |= flags;
   item->status |= flags;
   return *item;
+}
+
+ItemRecord& ItemTables::declareNewItem(std::string_view givenName, std::uint16_t flags, SourceSite site) {
+  flags &= static_cast<std::uint16_t>(~kNewEntryFlag);
+  std::string_view name = orPlaceholder(givenName);
+  ItemRecord& item = createEntry(name, hashName(name), flags, site, false);
+  item.status |= flags;
+  return item;
 }
 
 ItemRecord& ItemTables::linkNames(std::string_view target, std::string_view aliasName, std::uint16_t flags,

@@ -109,7 +109,10 @@ class ItemTables {
   }
   // A new entry's definition lies at the given site.
   ItemRecord& declareItem(std::string_view name, std::uint16_t flags, SourceSite site);
-  ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site);
+  // The same for a name that findItem just did not find: it is not searched for again.
+  ItemRecord& declareNewItem(std::string_view name, std::uint16_t flags, SourceSite site);
+  ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site,
+                          bool mayBeIndexed = true);
   // A further name of an existing definition, appended to its name's bucket chain (the
   // database reader rebuilds names that -D bound together this way).
   ItemRecord& shareDefinition(std::string_view name, DefinitionRecord& definition);
@@ -150,7 +153,9 @@ class ItemTables {
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
   static void settleCallersOf(DefinitionRecord& definition);
   static void insertCallerLink(std::vector<CallerLink>& links, ItemRecord& caller);
-  ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition);
+  // Indexed by name unless an item of that name is; mayBeIndexed false for a name known to be new.
+  ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition,
+                         bool mayBeIndexed = true);
 
   Console& console_;
   const RunOptions& options_;

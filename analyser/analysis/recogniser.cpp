@@ -102,7 +102,7 @@ void Recogniser::declareDefinition(ItemTables& items, const Dialect& dialect, co
     items.recordRedefinition(*known, site);
     return;
   }
-  ItemRecord& item = items.declareItem(name, status, site);
+  ItemRecord& item = items.declareNewItem(name, status, site);
   // "pkg::name" is also called as "name" where that name is not defined itself.
   if (dialect.modern && !dialect.scheme)
     if (std::string_view bare = Dialect::withoutPackage(name); !bare.empty()) items.addBareName(bare, item);

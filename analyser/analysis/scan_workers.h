@@ -41,6 +41,7 @@ class ScanWorkers {
  private:
   // Spinning takes a core: with fewer workers than this, the run's thread may need it.
   static constexpr unsigned kSpinningCount = 4;
+  static constexpr std::size_t kCacheLine = 64;
 
   void work(unsigned worker);
   bool nextJob(Job& job);
@@ -55,10 +56,12 @@ class ScanWorkers {
   std::deque<Job> jobs_;
   // Jobs queued and not claimed by a worker yet. Spinning workers claim a job before they take
   // the lock, so only one of them goes for it per job: the run's thread needs it for the next.
-  std::atomic<std::size_t> unclaimed_{0};
-  std::atomic<unsigned> spinning_{0};
-  std::atomic<std::uint32_t> jobsDone_{0};  // flags marked, for the waits that sleep
-  bool stopping_ = false;
+  // Each of the counts the spinning threads read has a cache line of its own, apart from the
+  // lock: a write to one does not take the others' lines from the cores that read them.
+  alignas(kCacheLine) std::atomic<std::size_t> unclaimed_{0};
+  alignas(kCacheLine) std::atomic<unsigned> spinning_{0};
+  alignas(kCacheLine) std::atomic<std::uint32_t> jobsDone_{0};  // flags marked, for the waits that sleep
+  alignas(kCacheLine) bool stopping_ = false;
   unsigned sleeping_ = 0;
   const unsigned count_;
   const bool spins_;
