@@ -78,6 +78,14 @@ class OutputFile {
   void writeWithoutLineEnds(std::string_view text) {
     if (isOpen() && !failed()) writeBytes(text.data(), text.size());
   }
+  // A line end as the mode writes it.
+  void writeLineEnd() {
+    if (!isOpen() || failed()) return;
+    if (mode_ == StreamMode::Text)
+      writeBytes("\r\n", 2);
+    else
+      writeBytes("\n", 1);
+  }
   // Copies what a stream of the same mode kept in memory, as it stands.
   void appendKept(const OutputFile& kept);
   // Formatted write; returns the number of characters before line-end translation.

@@ -168,6 +168,13 @@ void Console::ReportTextWithoutLineEnds(platform::OutputFile* file, std::string_
   if (file->failed()) DiskFullStop();
 }
 
+void Console::ReportLineStart(platform::OutputFile* file, std::string_view text) {
+  if (file == nullptr || !file->isOpen()) return;
+  file->writeLineEnd();
+  file->writeWithoutLineEnds(text);
+  if (file->failed()) DiskFullStop();
+}
+
 void Console::ReportKept(platform::OutputFile* file, const platform::OutputFile& kept) {
   if (file == nullptr || !file->isOpen()) return;
   file->appendKept(kept);

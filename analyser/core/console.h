@@ -40,6 +40,8 @@ class Console {
   void ReportText(platform::OutputFile* file, std::string_view text);
   // Text that holds no line end.
   void ReportTextWithoutLineEnds(platform::OutputFile* file, std::string_view text);
+  // A line end, then text that holds none.
+  void ReportLineStart(platform::OutputFile* file, std::string_view text);
   // What a stream of the file's mode kept in memory, copied into the file as it stands.
   void ReportKept(platform::OutputFile* file, const platform::OutputFile& kept);
   std::size_t ReportWrite(const void* buffer, std::size_t elementSize, std::size_t count, platform::OutputFile* file);

@@ -119,7 +119,7 @@ void ItemRows::writeDefiningAppearance(const Rendering& out, const ItemRecord& i
     writeAttributes(out, item);
     return;
   }
-  row_.clear();
+  beginPlainRow();
   appendText(row_, item.name);
   row_ += "()";
   appendPlainAttributes(item);
@@ -128,7 +128,7 @@ void ItemRows::writeDefiningAppearance(const Rendering& out, const ItemRecord& i
 
 void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, TreeNote note) {
   if (out.flavour == OutputFlavour::Plain) {
-    row_.clear();
+    beginPlainRow();
     appendText(row_, item.name);
     row_ += "()";
     if (note != TreeNote::None) {
@@ -170,8 +170,7 @@ void ItemRows::writeLineStart(const Rendering& out, const LineStart& start) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      console_.ReportText(f, "\n");
-      console_.ReportTextWithoutLineEnds(f, start.plain.substr(1));
+      console_.ReportLineStart(f, start.plain.substr(1));
       break;
     case OutputFlavour::Html:
       console_.ReportText(f, "\n");
@@ -188,11 +187,11 @@ void ItemRows::writeLineStart(const Rendering& out, const LineStart& start) {
 void ItemRows::writeConnector(const Rendering& out, bool last, const CharacterSet& tree) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
-    case OutputFlavour::Plain: {
-      const char connector[] = {static_cast<char>(tree[last ? kBottomLeft : kTeeRight]), ' '};
-      console_.ReportText(f, std::string_view(connector, sizeof connector));
+    case OutputFlavour::Plain:
+      // It opens the row of the entry, which is written with it.
+      row_.assign({static_cast<char>(tree[last ? kBottomLeft : kTeeRight]), ' '});
+      rowOpened_ = true;
       break;
-    }
     case OutputFlavour::Html:
       console_.ReportText(f, "+ ");
       break;

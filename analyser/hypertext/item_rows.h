@@ -44,6 +44,7 @@ class ItemRows {
   enum class TreeNote { None, RelationsShown, RecursiveCall };
   void writeReference(const Rendering& out, const ItemRecord& item, TreeNote note);
   void writeLineStart(const Rendering& out, const LineStart& start);
+  // In plain text the connector opens the row of the entry after it, which writes both.
   void writeConnector(const Rendering& out, bool last, const CharacterSet& tree);
   void writeTreeEnd(const Rendering& out);
 
@@ -83,12 +84,18 @@ class ItemRows {
   // The call tree's rows are most of its text: a plain one is put together here and written
   // at once, not formatted piece by piece.
   void appendPlainAttributes(const ItemRecord& item);
+  // A plain row starts empty, or with the connector written before it.
+  void beginPlainRow() {
+    if (!rowOpened_) row_.clear();
+    rowOpened_ = false;
+  }
   // The attributes of an HTML or RTF row.
   void writeAttributes(const Rendering& out, const ItemRecord& item);
 
   Console& console_;
   ContextNumbers numbers_;
   std::string row_;
+  bool rowOpened_ = false;
   std::vector<LinkedFile>* linkedNotes_ = nullptr;
   // The row starts of the items of the list, one after the other, and where each item's lies.
   struct Span {
