@@ -1,7 +1,10 @@
 #include "analyser/reports/report_run.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -242,37 +245,29 @@ struct PlainList {
 };
 
 constexpr std::size_t kListBuffer = 1 << 18;
+// Threads beside the run's for the lists: a few, since each list reads all the tables.
+constexpr unsigned kListThreads = 3;
 
-// A list written on a thread of its own, into memory, with its own console, boxes, keyboard and
-// marks, from the item array in the order the lists before it leave it. The run's thread
-// copies its text into the output file in its turn.
-class ListBeside {
+// A list written into memory, with a console, boxes, a keyboard and marks of its own, from the
+// item array in the order the lists before it leave it.
+class KeptList {
  public:
-  ListBeside(const ReportState& run, const PlainList& list)
-      : list_(list),
-        console_(run.context.console),
-        boxes_(console_.console(), run.context.boxes),
-        context_{run.context.options, run.context.items, run.context.sources, console_.console(), boxes_,
-                 noKeys_,             run.context.timer, textOnly(text_),      run.context.numbers},
+  explicit KeptList(const ReportState& order)
+      : console_(order.context.console),
+        boxes_(console_.console(), order.context.boxes),
+        context_{order.context.options, order.context.items, order.context.sources, console_.console(), boxes_,
+                 noKeys_,               order.context.timer, textOnly(text_),        order.context.numbers},
         state_(context_) {
     text_.keepInMemory(platform::StreamMode::Text, kListBuffer);
-    state_.takeItemsOf(run);
+    state_.takeItemsOf(order);
   }
 
-  void start() {
-    try {
-      thread_ = std::thread([this] { write(); });
-    } catch (const std::system_error&) {
-      write();  // no thread to be had: in turn on this thread
-    }
-  }
-  void await() {
-    if (thread_.joinable()) thread_.join();
+  void write(const PlainList& list) {
+    console_.run([this, &list] { list.write(state_); });
   }
   // On the run's thread, once the lists before it are in the file: its console lines, then its
   // text, where a full disk stops the run.
   void handOver(ReportContext& run) {
-    await();
     console_.handOver();
     run.console.ReportKept(run.outputs.plain, text_);
     text_.close();  // the memory it kept
@@ -284,24 +279,45 @@ class ListBeside {
     outputs.plain = &text;
     return outputs;
   }
-  void write() {
-    console_.run([this] { list_.write(state_); });
-  }
 
-  const PlainList& list_;
   KeptConsole console_;
   Boxes boxes_;
   NoKeys noKeys_;
   platform::OutputFile text_;
   ReportContext context_;
   ReportState state_;
-  std::thread thread_;
+};
+
+// A list's turn: the item array in the order the lists before it leave it, the list written
+// straight into the output file on the run's thread or kept in memory on a thread beside it.
+class ListTurn {
+ public:
+  ListTurn(const ReportState& run, const PlainList& list) : list_(list), order_(run.context) {
+    order_.takeItemsOf(run);
+  }
+  void writeHere() {
+    ReportState state(order_.context);
+    state.takeItemsOf(order_);
+    list_.write(state);
+  }
+  void writeBeside() {
+    kept_ = std::make_unique<KeptList>(order_);
+    kept_->write(list_);
+  }
+  void handOver() { kept_->handOver(order_.context); }
+
+ private:
+  const PlainList& list_;
+  ReportState order_;
+  std::unique_ptr<KeptList> kept_;
 };
 
 // Each list reads the tables and writes only its own marks and text (the caller-member list
 // also counts members, which no other list reads), so with cores to spare the lists are
-// written side by side. The run's thread sorts its array as each list does in turn, which
-// leaves the order every list after it starts from, and the order the files after them take.
+// written side by side: the run's thread writes the first ones straight into the output file,
+// threads beside it take the last ones into memory, and the run's thread copies those in their
+// turn. The run's thread first sorts its array as each list does, which leaves the order every
+// list after it starts from, and the order the files after them take.
 void writePlainLists(ReportState& state) {
   const RunOptions& options = state.context.options;
   const PlainList all[] = {
@@ -317,26 +333,58 @@ void writePlainLists(ReportState& state) {
   std::vector<const PlainList*> lists;
   for (const PlainList& list : all)
     if (list.wanted) lists.push_back(&list);
-  if (lists.size() < 2 || platform::usableCores() < 2) {
+  const unsigned cores = platform::usableCores();
+  if (lists.size() < 2 || cores < 2) {
     for (const PlainList* list : lists) list->write(state);
     return;
   }
-  std::vector<std::unique_ptr<ListBeside>> beside;
-  // Every thread is joined, also when a list's failure or a full disk ends the run.
-  struct AwaitAll {
-    std::vector<std::unique_ptr<ListBeside>>& lists;
-    ~AwaitAll() {
-      for (auto& list : lists) list->await();
-    }
-  } awaitAll{beside};
+  std::vector<std::unique_ptr<ListTurn>> turns;
   for (const PlainList* list : lists) {
     if (list->sort) list->sort(state);
-    beside.push_back(std::make_unique<ListBeside>(state, *list));
-    beside.back()->start();
+    turns.push_back(std::make_unique<ListTurn>(state, *list));
   }
-  for (auto& list : beside) {
+
+  // The lists no one has taken yet: the run's thread takes the first, a thread beside it the last.
+  std::mutex mutex;
+  std::size_t front = 0, back = turns.size();
+  auto take = [&](bool first) -> std::optional<std::size_t> {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (front == back) return std::nullopt;
+    return first ? front++ : --back;
+  };
+  std::vector<std::thread> beside;
+  // Every thread is joined, also when a full disk ends the run: no list is taken after that.
+  struct JoinAll {
+    std::vector<std::thread>& threads;
+    std::function<void()> stopTaking;
+    ~JoinAll() {
+      stopTaking();
+      for (std::thread& thread : threads) thread.join();
+    }
+  } joinAll{beside, [&] {
+              std::lock_guard<std::mutex> lock(mutex);
+              back = front;
+            }};
+  const std::size_t threads = std::min<std::size_t>({cores - 1, turns.size() - 1, kListThreads});
+  try {
+    for (std::size_t t = 0; t < threads; ++t)
+      beside.emplace_back([&] {
+        while (std::optional<std::size_t> turn = take(false)) turns[*turn]->writeBeside();
+      });
+  } catch (const std::system_error&) {
+    // Fewer threads, or none: the run's thread takes what they do not.
+  }
+  std::size_t here = 0;  // the lists before it are in the file
+  while (std::optional<std::size_t> turn = take(true)) {
     state.pollKeyboard();
-    list->handOver(state.context);
+    turns[*turn]->writeHere();
+    here = *turn + 1;
+  }
+  for (std::thread& thread : beside) thread.join();
+  beside.clear();
+  for (std::size_t turn = here; turn < turns.size(); ++turn) {
+    state.pollKeyboard();
+    turns[turn]->handOver();
   }
 }
 
