@@ -11,10 +11,10 @@ namespace kav {
 namespace {
 
 // As "%s" writes it: up to the first NUL.
-void appendText(std::string& row, const std::string& text) { row.append(text.c_str(), std::strlen(text.c_str())); }
+void appendText(std::string& row, const char* text) { row.append(text, std::strlen(text)); }
 
-void appendNumber(std::string& row, unsigned number) {
-  char digits[16];
+void appendNumber(std::string& row, unsigned long number) {
+  char digits[24];
   row.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
@@ -40,129 +40,169 @@ int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameFo
   return 0;
 }
 
-void ItemRows::writeAttributes(const Rendering& out, const ItemRecord& item) {
+void ItemRows::appendAttributes(OutputFlavour flavour, const ItemRecord& item) {
   const DefinitionRecord& definition = *item.definition;
   const unsigned number = definition.crossReference;
-  const char* const tag = statusTag(item.status, out.flavour);
+  const char* const tag = statusTag(item.status, flavour);
   SourceFileRecord* file = definition.file;
-  static const std::string kNone;
-  const std::string& shownDirectory = file && file->has(kShowDirectoryMark) ? file->directory : kNone;
-  const EscapedText directory(out.flavour, shownDirectory);
-  const EscapedText fileName(out.flavour, file ? file->name : kNone);
-  const unsigned fileNumber = file ? file->number : 0;
-  const unsigned line = definition.line;
   const bool defined = item.has(kDefinedStatus);
-  const bool multiple = item.has(kMultiplyDefinedStatus);
-  const unsigned count = item.definitionsCount;
-  platform::OutputFile* f = out.file;
-
-  switch (out.flavour) {
-    case OutputFlavour::Plain:  // appendPlainAttributes
+  // The file reference: the directory where it is shown, the file name.
+  auto appendFile = [&] {
+    if (file == nullptr) return;
+    if (file->has(kShowDirectoryMark)) appendText(row_, EscapedText(flavour, file->directory).c_str());
+    appendText(row_, EscapedText(flavour, file->name).c_str());
+  };
+  switch (flavour) {
+    case OutputFlavour::Plain:
+      row_ += "  (";
+      appendNumber(row_, number);
+      row_ += ") ";
+      row_ += tag;
+      if (defined) {
+        row_ += " <";
+        appendFile();
+        row_ += ", ";
+        appendNumber(row_, definition.line);
+        row_ += '>';
+      } else {
+        row_ += " <?>";
+      }
+      if (item.has(kMultiplyDefinedStatus)) {
+        row_ += " <";
+        appendNumber(row_, item.definitionsCount);
+        row_ += " * defined>";
+      }
       break;
     case OutputFlavour::Html:
-      console_.ReportPrint(f, "  <I>(<A HREF=\"%s#x%u\">%u</A>) %s", kHtmlReportPages[kCrossReferencePage], number,
-                           number, tag);
+      row_ += "  <I>(<A HREF=\"";
+      row_ += kHtmlReportPages[kCrossReferencePage];
+      row_ += "#x";
+      appendNumber(row_, number);
+      row_ += "\">";
+      appendNumber(row_, number);
+      row_ += "</A>) ";
+      row_ += tag;
       if (defined) {
-        console_.ReportPrint(f, " &lt;<A HREF=\"%s#f%u\">%s%s</A>, %u&gt;", kHtmlReportPages[kFilesPage], fileNumber,
-                             directory.c_str(), fileName.c_str(), line);
+        row_ += " &lt;<A HREF=\"";
+        row_ += kHtmlReportPages[kFilesPage];
+        row_ += "#f";
+        appendNumber(row_, file ? file->number : 0);
+        row_ += "\">";
+        appendFile();
+        row_ += "</A>, ";
+        appendNumber(row_, definition.line);
+        row_ += "&gt;";
         if (file) markLinked(*file, kHtmlLinkedMark);
       } else {
-        console_.ReportText(f, " &lt;?&gt;");
+        row_ += " &lt;?&gt;";
       }
-      if (multiple) console_.ReportPrint(f, " &lt;%u * defined&gt;", count);
-      console_.ReportText(f, "</I>");
+      if (item.has(kMultiplyDefinedStatus)) {
+        row_ += " &lt;";
+        appendNumber(row_, item.definitionsCount);
+        row_ += " * defined&gt;";
+      }
+      row_ += "</I>";
       break;
-    case OutputFlavour::Rtf: {
-      const unsigned long x = numbers_.x, x2 = numbers_.x2;
-      console_.ReportPrint(f, "{  (}{\\uldb %u}{\\v %lu}{) %s}", number, x + number, tag);
+    case OutputFlavour::Rtf:
+      row_ += "{  (}{\\uldb ";
+      appendNumber(row_, number);
+      row_ += "}{\\v ";
+      appendNumber(row_, static_cast<unsigned long>(numbers_.x) + number);
+      row_ += "}{) ";
+      row_ += tag;
+      row_ += '}';
       if (defined) {
-        console_.ReportPrint(f, "{ <}{\\uldb %s%s}{\\v %lu}{, %u>}", directory.c_str(), fileName.c_str(), x2 + fileNumber,
-                             line);
+        row_ += "{ <}{\\uldb ";
+        appendFile();
+        row_ += "}{\\v ";
+        appendNumber(row_, static_cast<unsigned long>(numbers_.x2) + (file ? file->number : 0u));
+        row_ += "}{, ";
+        appendNumber(row_, definition.line);
+        row_ += ">}";
         if (file) markLinked(*file, kRtfLinkedMark);
       } else {
-        console_.ReportText(f, "{ <?>}");
+        row_ += "{ <?>}";
       }
-      if (multiple) console_.ReportPrint(f, "{ <%u * defined>}", count);
+      if (item.has(kMultiplyDefinedStatus)) {
+        row_ += "{ <";
+        appendNumber(row_, item.definitionsCount);
+        row_ += " * defined>}";
+      }
       break;
-    }
-  }
-}
-
-void ItemRows::appendPlainAttributes(const ItemRecord& item) {
-  const DefinitionRecord& definition = *item.definition;
-  row_ += "  (";
-  appendNumber(row_, definition.crossReference);
-  row_ += ") ";
-  row_ += statusTag(item.status, OutputFlavour::Plain);
-  if (item.has(kDefinedStatus)) {
-    row_ += " <";
-    if (const SourceFileRecord* file = definition.file) {
-      if (file->has(kShowDirectoryMark)) appendText(row_, file->directory);
-      appendText(row_, file->name);
-    }
-    row_ += ", ";
-    appendNumber(row_, definition.line);
-    row_ += '>';
-  } else {
-    row_ += " <?>";
-  }
-  if (item.has(kMultiplyDefinedStatus)) {
-    row_ += " <";
-    appendNumber(row_, item.definitionsCount);
-    row_ += " * defined>";
   }
 }
 
 void ItemRows::writeDefiningAppearance(const Rendering& out, const ItemRecord& item) {
-  if (out.flavour != OutputFlavour::Plain) {
-    writeItemName(out, item, NameForm::Anchor);
-    writeAttributes(out, item);
-    return;
+  beginRow(out.flavour);
+  const unsigned number = item.definition->crossReference;
+  const EscapedText name(out.flavour, item.name);
+  switch (out.flavour) {
+    case OutputFlavour::Plain:
+      appendText(row_, name.c_str());
+      row_ += "()";
+      break;
+    case OutputFlavour::Html:
+      row_ += "<A NAME=\"n";
+      appendNumber(row_, number);
+      row_ += "\"><B>";
+      appendText(row_, name.c_str());
+      row_ += "()</B></A>";
+      break;
+    case OutputFlavour::Rtf:
+      row_ += "#{\\footnote ";
+      appendNumber(row_, number);
+      row_ += "}K{\\footnote ";
+      appendText(row_, name.c_str());
+      row_ += "}{\\b ";
+      appendText(row_, name.c_str());
+      row_ += "()}";
+      break;
   }
-  beginPlainRow();
-  appendText(row_, item.name);
-  row_ += "()";
-  appendPlainAttributes(item);
+  appendAttributes(out.flavour, item);
   console_.ReportText(out.file, row_);
 }
 
 void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, TreeNote note) {
-  if (out.flavour == OutputFlavour::Plain) {
-    beginPlainRow();
-    appendText(row_, item.name);
-    row_ += "()";
-    if (note != TreeNote::None) {
-      row_ += note == TreeNote::RelationsShown ? "  ...relations shown at (" : "  ...recursive call of (";
-      appendNumber(row_, item.definition->crossReference);
-      row_ += ')';
-    }
-    console_.ReportText(out.file, row_);
-    return;
-  }
-  if (note == TreeNote::None) {
-    writeItemName(out, item, NameForm::Link);
-    return;
-  }
-  const EscapedText name(out.flavour, item.name);
+  beginRow(out.flavour);
   const unsigned number = item.definition->crossReference;
+  const EscapedText name(out.flavour, item.name);
   const bool shown = note == TreeNote::RelationsShown;
-  platform::OutputFile* f = out.file;
   switch (out.flavour) {
-    case OutputFlavour::Plain:  // before the switch
+    case OutputFlavour::Plain:
+      appendText(row_, name.c_str());
+      row_ += "()";
+      if (note != TreeNote::None) {
+        row_ += shown ? "  ...relations shown at (" : "  ...recursive call of (";
+        appendNumber(row_, number);
+        row_ += ')';
+      }
       break;
     case OutputFlavour::Html:
-      if (shown)
-        console_.ReportPrint(f, KAV_HTML_NAME_LINK "<I>  ...relations shown at (%u)</I>", "", number, name.c_str(), number);
-      else
-        console_.ReportPrint(f, KAV_HTML_NAME_LINK "<I>  ...recursive call of (%u)</I>", "", number, name.c_str(), number);
+      row_ += "<A HREF=\"#n";
+      appendNumber(row_, number);
+      row_ += "\">";
+      appendText(row_, name.c_str());
+      row_ += "</A>()";
+      if (note != TreeNote::None) {
+        row_ += shown ? "<I>  ...relations shown at (" : "<I>  ...recursive call of (";
+        appendNumber(row_, number);
+        row_ += ")</I>";
+      }
       break;
     case OutputFlavour::Rtf:
-      if (shown)
-        console_.ReportPrint(f, KAV_RTF_NAME_LINK "{  ...relations shown at (%u)}", name.c_str(), number, number);
-      else
-        console_.ReportPrint(f, KAV_RTF_NAME_LINK "{  ...recursive call}{ of (%u)}", name.c_str(), number, number);
+      row_ += "{\\uldb ";
+      appendText(row_, name.c_str());
+      row_ += "}{\\v ";
+      appendNumber(row_, number);
+      row_ += "}{()}";
+      if (note != TreeNote::None) {
+        row_ += shown ? "{  ...relations shown at (" : "{  ...recursive call}{ of (";
+        appendNumber(row_, number);
+        row_ += ")}";
+      }
       break;
   }
+  console_.ReportText(out.file, row_);
 }
 
 void ItemRows::writeLineStart(const Rendering& out, const LineStart& start) {
@@ -173,8 +213,7 @@ void ItemRows::writeLineStart(const Rendering& out, const LineStart& start) {
       console_.ReportLineStart(f, start.plain.substr(1));
       break;
     case OutputFlavour::Html:
-      console_.ReportText(f, "\n");
-      console_.ReportTextWithoutLineEnds(f, start.marked.substr(1));
+      console_.ReportLineStart(f, start.marked.substr(1));
       break;
     case OutputFlavour::Rtf:
       console_.ReportText(f, "{\n\\par}{");
@@ -193,10 +232,10 @@ void ItemRows::writeConnector(const Rendering& out, bool last, const CharacterSe
       rowOpened_ = true;
       break;
     case OutputFlavour::Html:
-      console_.ReportText(f, "+ ");
+      console_.ReportTextWithoutLineEnds(f, "+ ");
       break;
     case OutputFlavour::Rtf:
-      console_.ReportText(f, "{+ }");
+      console_.ReportTextWithoutLineEnds(f, "{+ }");
       break;
   }
 }

@@ -81,16 +81,15 @@ class ItemRows {
       file.marks |= mark;
   }
 
-  // The call tree's rows are most of its text: a plain one is put together here and written
-  // at once, not formatted piece by piece.
-  void appendPlainAttributes(const ItemRecord& item);
-  // A plain row starts empty, or with the connector written before it.
-  void beginPlainRow() {
-    if (!rowOpened_) row_.clear();
-    rowOpened_ = false;
+  // The call tree's rows are most of its text: one is put together here and written at once,
+  // not formatted piece by piece.
+  // Number and status tag, file reference, multiple-definition note.
+  void appendAttributes(OutputFlavour flavour, const ItemRecord& item);
+  // A row starts empty, or in plain text with the connector written before it.
+  void beginRow(OutputFlavour flavour) {
+    if (flavour != OutputFlavour::Plain || !rowOpened_) row_.clear();
+    if (flavour == OutputFlavour::Plain) rowOpened_ = false;
   }
-  // The attributes of an HTML or RTF row.
-  void writeAttributes(const Rendering& out, const ItemRecord& item);
 
   Console& console_;
   ContextNumbers numbers_;
