@@ -26,4 +26,13 @@ struct ReportContext {
   ContextNumbers numbers;
 };
 
+// What a report written on a thread beside the run's polls: never a key, the run's thread
+// keeps the keyboard.
+class NoKeys final : public platform::Keyboard {
+ public:
+  int readKey() override { return EndOfInput; }
+  bool keyPending() override { return false; }
+  void discardPending() override {}
+};
+
 }  // namespace kav
