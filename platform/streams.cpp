@@ -491,9 +491,12 @@ bool OutputFile::close() {
 InputFile::~InputFile() { close(); }
 
 bool InputFile::open(std::string_view dosPath, StreamMode mode, std::size_t bufferSize) {
+  return openHost(hostPath(dosPath), mode, bufferSize);
+}
+
+bool InputFile::openHost(const std::optional<std::string>& host, StreamMode mode, std::size_t bufferSize) {
   close();
   errorText_.clear();
-  auto host = hostPath(dosPath);
   if (!host) {
     errorText_ = systemErrorText(ENOENT);
     return false;

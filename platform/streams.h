@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -142,6 +143,8 @@ class InputFile {
   // Opens an ordinary file for reading; directories, devices and pipes are refused, so that a
   // read can never block or run forever.
   bool open(std::string_view dosPath, StreamMode mode, std::size_t bufferSize = 4096);
+  // The same for a path resolved on the host already (see hostPath); none names no host file.
+  bool openHost(const std::optional<std::string>& host, StreamMode mode, std::size_t bufferSize = 4096);
   bool isOpen() const { return descriptor_ >= 0; }
   void close();
   const std::string& errorText() const { return errorText_; }

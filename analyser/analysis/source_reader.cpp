@@ -24,10 +24,10 @@ SourceReader::SourceReader(const RunOptions& options, Console& console, SourceRe
 
 SourceReader::~SourceReader() { console_.setBeforePrint(nullptr); }
 
-// A scan on a worker. The file is opened on the run's thread, since opening resolves the path
-// through the folder listings that thread keeps; the worker prints into a console of its own,
-// which keeps the texts, and leaves its definitions and calls pending; the run's thread prints
-// and records them when the file's turn comes.
+// A scan on a worker. The path is resolved on the run's thread, through the folder listings
+// that thread keeps; the worker opens, reads and closes the file, prints into a console of its
+// own, which keeps the texts, and leaves its definitions and calls pending; the run's thread
+// prints and records them, or the failure to open the file, when the file's turn comes.
 struct SourceReader::WorkerScan {
   explicit WorkerScan(SourceFileRecord& record)
       : record(record), path(record.directory + record.name), firstScan(!record.has(kReadMark)) {}
@@ -35,7 +35,9 @@ struct SourceReader::WorkerScan {
   SourceFileRecord& record;
   const std::string path;
   const bool firstScan;
-  platform::InputFile file;  // not open when opening failed
+  std::optional<std::string> host;  // none for a path that names no host file
+  platform::InputFile file;
+  bool opened = false;
   // The scan printed too much to keep: it is done again in its turn. A body scan counts the
   // file's functions as it goes; the count goes back to what it was.
   bool again = false;
@@ -113,8 +115,10 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
     workers_ = std::make_unique<ScanWorkers>(workerCount_);
   }
   WorkerScan& scan = *inFlight_.emplace_back(std::make_unique<WorkerScan>(record));
-  if (!scan.file.open(scan.path, platform::StreamMode::Bytes, 1)) return;
+  scan.host = platform::hostPath(scan.path);
   workers_->hand([this, &scan](unsigned worker) {
+    scan.opened = scan.file.openHost(scan.host, platform::StreamMode::Bytes, 1);
+    if (!scan.opened) return workers_->markDone(scan.done);
     try {
       SourcePosition position{&scan.record, scan.path, 1};
       Console console(console_.keyboard(), position);
@@ -127,6 +131,7 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
     } catch (...) {
       scan.failure = std::current_exception();
     }
+    scan.file.close();  // its size stays
     workers_->markDone(scan.done);
   });
 }
@@ -142,10 +147,10 @@ void SourceReader::finishOldest() {
     bool& flag;
     ~Clear() { flag = false; }
   } clear{finishing_};
-  if (!scan.file.isOpen()) {
+  workers_->waitUntilSet(scan.done);
+  if (!scan.opened) {
     printOpenFailure(scan.path, scan.file);
   } else {
-    workers_->waitUntilSet(scan.done);
     if (scan.again) {
       scan.record.functionCount = scan.functionsBefore;
       scanAlone(scan.record);
