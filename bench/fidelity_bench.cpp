@@ -164,7 +164,9 @@ int main(int argc, char** argv) {
     shownOptions += std::string(" ") + argv[i];
   }
   kav::SourceArgumentExpander expander(run.console, run.fileSystem, run.options.sourceEcho,
-                                       [&run](const std::string& path, kav::SourceNaming) { run.reader.scanSourceFile(path); });
+                                       [&run](const std::string& path, kav::SourceNaming, const platform::FileStatus*) {
+                                         run.reader.scanSourceFile(path);
+                                       });
   expander.ExpandSourceArgument(pattern);
   run.reader.passTwo();
 

@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
   for (const std::string& option : options) reader.ReadOptionString(option);
   run.reader.scanOnWorkers(workers);
   kav::SourceArgumentExpander expander(run.console, run.fileSystem, run.options.sourceEcho,
-                                       [&run](const std::string& path, kav::SourceNaming) { run.reader.scanSourceFile(path); });
+                                       [&run](const std::string& path, kav::SourceNaming, const platform::FileStatus*) {
+                                         run.reader.scanSourceFile(path);
+                                       });
   auto seconds = [](auto start) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   auto start = std::chrono::steady_clock::now();
   expander.ExpandSourceArgument(pattern);

@@ -41,6 +41,9 @@ std::optional<FileStatus> hostStatus(const std::string& hostFile, bool followLin
   status.isOrdinaryFile = S_ISREG(info.st_mode);
   status.size = static_cast<std::uint64_t>(info.st_size);
   status.modified = static_cast<std::int64_t>(info.st_mtime);
+  status.identified = true;
+  status.device = static_cast<std::uint64_t>(info.st_dev);
+  status.inode = static_cast<std::uint64_t>(info.st_ino);
   return status;
 }
 

@@ -15,6 +15,10 @@ struct FileStatus {
   bool isOrdinaryFile = false;  // neither a directory nor a device, pipe or socket
   std::uint64_t size = 0;
   std::int64_t modified = 0;    // seconds since 1970-01-01 00:00:00 UTC
+  // Where the status is the host's: the file's device and inode (see FileIdentity).
+  bool identified = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 enum class EntryKind { OrdinaryFiles, Directories };

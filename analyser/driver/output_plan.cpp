@@ -66,8 +66,12 @@ std::optional<std::pair<const PlannedOutput*, const PlannedOutput*>> OutputPlan:
   return std::nullopt;
 }
 
-const PlannedOutput* OutputPlan::outputAt(std::string_view sourcePath) const {
-  auto source = platform::fileIdentity(sourcePath);
+const PlannedOutput* OutputPlan::outputAt(std::string_view sourcePath, const platform::FileStatus* status) const {
+  std::optional<platform::FileIdentity> source;
+  if (status != nullptr && status->identified)
+    source = platform::FileIdentity{true, status->device, status->inode, {}};
+  else
+    source = platform::fileIdentity(sourcePath);
   if (!source || !source->exists) return nullptr;
   for (const PlannedOutput& output : outputs_)
     if (output.identity && output.identity->sameFileAs(*source)) return &output;

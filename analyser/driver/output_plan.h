@@ -27,8 +27,8 @@ class OutputPlan {
   // The first two outputs that are one file, in the order the output, HTML and RTF names are
   // checked first; none when every output is a file of its own.
   std::optional<std::pair<const PlannedOutput*, const PlannedOutput*>> firstClash() const;
-  // The output that a source file is, if any.
-  const PlannedOutput* outputAt(std::string_view sourcePath) const;
+  // The output that a source file is, if any; from its status where it was taken already.
+  const PlannedOutput* outputAt(std::string_view sourcePath, const platform::FileStatus* status = nullptr) const;
 
  private:
   void add(const char* kind, std::string name);

@@ -80,8 +80,9 @@ void checkOutputNames(Run& run, const OutputPlan& plan) {
 
 // A run never reads what it writes: a pattern passes over its outputs, the log named as a source
 // is not read, and another output named as a source ends the run before any output is opened.
-void readSource(Run& run, const OutputPlan& plan, const std::string& path, SourceNaming naming) {
-  if (const PlannedOutput* output = plan.outputAt(path)) {
+void readSource(Run& run, const OutputPlan& plan, const std::string& path, SourceNaming naming,
+                const platform::FileStatus* status) {
+  if (const PlannedOutput* output = plan.outputAt(path, status)) {
     if (naming == SourceNaming::Found) return;
     const std::string name = platform::upperAscii(path);
     if (output->isLog()) {
@@ -107,8 +108,8 @@ void analyse(Run& run, const OutputPlan& plan, const std::vector<std::string>& a
 
   run.console.ProgressPrint("**** analysis pass 1 of 2 ****\n");
   SourceArgumentExpander expander(run.console, run.fileSystem, run.options.sourceEcho,
-                                  [&](const std::string& path, SourceNaming naming) {
-                                    readSource(run, plan, path, naming);
+                                  [&](const std::string& path, SourceNaming naming, const platform::FileStatus* status) {
+                                    readSource(run, plan, path, naming, status);
                                   });
   for (const std::string& argument : arguments) {
     if (argument.empty()) continue;

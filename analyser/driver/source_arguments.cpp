@@ -22,7 +22,7 @@ void SourceArgumentExpander::ExpandSourceArgument(std::string_view argument) {
     if (file == "." || file == "..") return;
     auto status = fileSystem_.status(argument);
     if (status && status->isDirectory) return;
-    readSource_(std::string(argument), SourceNaming::Named);
+    readSource_(std::string(argument), SourceNaming::Named, status ? &*status : nullptr);
     return;
   }
   bool recursive = argument[0] == '+';
@@ -39,7 +39,7 @@ void SourceArgumentExpander::ExpandSourceArgument(std::string_view argument) {
 void SourceArgumentExpander::expandPattern(const std::string& directory, const std::string& pattern,
                                            bool recursive, std::string_view argument) {
   std::vector<std::string> files = fileSystem_.search(directory + pattern, platform::EntryKind::OrdinaryFiles);
-  for (const std::string& name : files) readSource_(directory + name, SourceNaming::Found);
+  for (const std::string& name : files) readSource_(directory + name, SourceNaming::Found, nullptr);
   if (files.empty() && !recursive)
     console_.ScreenPrint("no matching files found for '%s'\n", platform::upperAscii(argument).c_str());
   if (!recursive) return;

@@ -17,7 +17,9 @@ enum class SourceNaming { Named, Found };
 
 class SourceArgumentExpander {
  public:
-  using ReadAction = std::function<void(const std::string& path, SourceNaming naming)>;
+  // The status of a file named as it stands, which the expander takes; none for one found.
+  using ReadAction =
+      std::function<void(const std::string& path, SourceNaming naming, const platform::FileStatus* status)>;
 
   SourceArgumentExpander(Console& console, platform::FileSystem& fileSystem, NameList& sourceEcho,
                          ReadAction readSource)

@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rig.fileSystem.addDirectory("C:/WORK/SRC/EMPTY");
   kav::SourceRegistry& registry = rig.run.sources;
   kav::SourceArgumentExpander expander(rig.run.console, rig.fileSystem, rig.run.options.sourceEcho,
-                                       [&registry](const std::string& found, kav::SourceNaming) { registry.FindOrAddSourceFile(found); });
+                                       [&registry](const std::string& found, kav::SourceNaming, const platform::FileStatus*) {
+                                         registry.FindOrAddSourceFile(found);
+                                       });
   expander.ExpandSourceArgument(path);
   expander.ExpandSourceArgument(segments[1]);
   return 0;

@@ -35,7 +35,7 @@ class Expansion : public ::testing::Test {
   std::vector<std::string> read;
   std::string messages;
   SourceArgumentExpander expander{test.run.console, test.fileSystem, test.run.options.sourceEcho,
-                                  [this](const std::string& path, SourceNaming) { read.push_back(path); }};
+                                  [this](const std::string& path, SourceNaming, const platform::FileStatus*) { read.push_back(path); }};
 };
 
 TEST_F(Expansion, PlainNamesGoToTheReaderUnlessDirectories) {
