@@ -8,6 +8,15 @@
 
 namespace kav {
 
+namespace {
+
+// How far the run's thread hands scans ahead of the oldest one, whose results it prints next:
+// far enough that a big file at the head (a scan of 200 KB takes a worker a millisecond) does
+// not hold it up while it could hand the files after it.
+constexpr std::size_t kScansAheadPerWorker = 16;
+
+}  // namespace
+
 SourceReader::SourceReader(const RunOptions& options, Console& console, SourceRegistry& sources,
                            SourcePosition& position, ItemTables& items, RunTimer& timer)
     : options_(options),
@@ -57,7 +66,7 @@ void SourceReader::scanSourceFile(std::string path) {
 
 void SourceReader::scanRecordedFile(SourceFileRecord& record) {
   if (mayScanOnWorker(record)) {
-    if (inFlight_.size() >= 4 * std::size_t{workerCount_}) finishOldest();
+    if (inFlight_.size() >= kScansAheadPerWorker * std::size_t{workerCount_}) finishOldest();
     startOnWorker(record);
   } else {
     finishAll();
