@@ -4,40 +4,67 @@
 #include <cstring>
 
 #include "analyser/hypertext/escaping.h"
-#include "analyser/hypertext/name_forms.h"
 
 namespace kav {
 
-namespace {
+void ItemRows::appendText(std::string& text, const char* piece) { text.append(piece, std::strlen(piece)); }
 
-// As "%s" writes it: up to the first NUL.
-void appendText(std::string& row, const char* text) { row.append(text, std::strlen(text)); }
-
-void appendNumber(std::string& row, unsigned long number) {
+void ItemRows::appendNumber(std::string& text, unsigned long number) {
   char digits[24];
-  row.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
-}  // namespace
-
-// Each form in one format: its pieces stand side by side, the name in between.
-int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameForm form, const char* targetPage) {
-  const EscapedText name(out.flavour, item.name);
+void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const ItemRecord& item, NameForm form,
+                              const char* targetPage) {
+  const EscapedText name(flavour, item.name);
   const unsigned number = item.definition->crossReference;
-  platform::OutputFile* f = out.file;
-  switch (out.flavour) {
+  switch (flavour) {
     case OutputFlavour::Plain:
-      return console_.ReportPrint(f, KAV_PLAIN_NAME_LINK, name.c_str());
+      appendText(text, name.c_str());
+      text += "()";
+      break;
     case OutputFlavour::Html:
-      if (form == NameForm::Anchor)
-        return console_.ReportPrint(f, "<A NAME=\"n%u\"><B>%s()</B></A>", number, name.c_str());
-      return console_.ReportPrint(f, KAV_HTML_NAME_LINK, targetPage, number, name.c_str());
+      if (form == NameForm::Anchor) {
+        text += "<A NAME=\"n";
+        appendNumber(text, number);
+        text += "\"><B>";
+        appendText(text, name.c_str());
+        text += "()</B></A>";
+      } else {
+        text += "<A HREF=\"";
+        text += targetPage;
+        text += "#n";
+        appendNumber(text, number);
+        text += "\">";
+        appendText(text, name.c_str());
+        text += "</A>()";
+      }
+      break;
     case OutputFlavour::Rtf:
-      if (form == NameForm::Anchor)
-        return console_.ReportPrint(f, "#{\\footnote %u}K{\\footnote %s}{\\b %s()}", number, name.c_str(), name.c_str());
-      return console_.ReportPrint(f, KAV_RTF_NAME_LINK, name.c_str(), number);
+      if (form == NameForm::Anchor) {
+        text += "#{\\footnote ";
+        appendNumber(text, number);
+        text += "}K{\\footnote ";
+        appendText(text, name.c_str());
+        text += "}{\\b ";
+        appendText(text, name.c_str());
+        text += "()}";
+      } else {
+        text += "{\\uldb ";
+        appendText(text, name.c_str());
+        text += "}{\\v ";
+        appendNumber(text, number);
+        text += "}{()}";
+      }
+      break;
   }
-  return 0;
+}
+
+int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameForm form, const char* targetPage) {
+  beginRow(out.flavour);
+  appendItemName(row_, out.flavour, item, form, targetPage);
+  console_.ReportText(out.file, row_);
+  return static_cast<int>(row_.size());
 }
 
 void ItemRows::appendAttributes(OutputFlavour flavour, const ItemRecord& item) {
@@ -134,43 +161,18 @@ void ItemRows::appendAttributes(OutputFlavour flavour, const ItemRecord& item) {
 
 void ItemRows::writeDefiningAppearance(const Rendering& out, const ItemRecord& item) {
   beginRow(out.flavour);
-  const unsigned number = item.definition->crossReference;
-  const EscapedText name(out.flavour, item.name);
-  switch (out.flavour) {
-    case OutputFlavour::Plain:
-      appendText(row_, name.c_str());
-      row_ += "()";
-      break;
-    case OutputFlavour::Html:
-      row_ += "<A NAME=\"n";
-      appendNumber(row_, number);
-      row_ += "\"><B>";
-      appendText(row_, name.c_str());
-      row_ += "()</B></A>";
-      break;
-    case OutputFlavour::Rtf:
-      row_ += "#{\\footnote ";
-      appendNumber(row_, number);
-      row_ += "}K{\\footnote ";
-      appendText(row_, name.c_str());
-      row_ += "}{\\b ";
-      appendText(row_, name.c_str());
-      row_ += "()}";
-      break;
-  }
+  appendItemName(row_, out.flavour, item, NameForm::Anchor);
   appendAttributes(out.flavour, item);
   console_.ReportText(out.file, row_);
 }
 
 void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, TreeNote note) {
   beginRow(out.flavour);
+  appendItemName(row_, out.flavour, item, NameForm::Link);
   const unsigned number = item.definition->crossReference;
-  const EscapedText name(out.flavour, item.name);
   const bool shown = note == TreeNote::RelationsShown;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      appendText(row_, name.c_str());
-      row_ += "()";
       if (note != TreeNote::None) {
         row_ += shown ? "  ...relations shown at (" : "  ...recursive call of (";
         appendNumber(row_, number);
@@ -178,11 +180,6 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
       }
       break;
     case OutputFlavour::Html:
-      row_ += "<A HREF=\"#n";
-      appendNumber(row_, number);
-      row_ += "\">";
-      appendText(row_, name.c_str());
-      row_ += "</A>()";
       if (note != TreeNote::None) {
         row_ += shown ? "<I>  ...relations shown at (" : "<I>  ...recursive call of (";
         appendNumber(row_, number);
@@ -190,11 +187,6 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
       }
       break;
     case OutputFlavour::Rtf:
-      row_ += "{\\uldb ";
-      appendText(row_, name.c_str());
-      row_ += "}{\\v ";
-      appendNumber(row_, number);
-      row_ += "}{()}";
       if (note != TreeNote::None) {
         row_ += shown ? "{  ...relations shown at (" : "{  ...recursive call}{ of (";
         appendNumber(row_, number);

@@ -83,6 +83,11 @@ class ItemRows {
 
   // The call tree's rows are most of its text: one is put together here and written at once,
   // not formatted piece by piece.
+  // The item name in its form, as writeItemName writes it; names "%s" would write, up to a NUL.
+  static void appendItemName(std::string& text, OutputFlavour flavour, const ItemRecord& item, NameForm form,
+                             const char* targetPage = "");
+  static void appendText(std::string& text, const char* piece);
+  static void appendNumber(std::string& text, unsigned long number);
   // Number and status tag, file reference, multiple-definition note.
   void appendAttributes(OutputFlavour flavour, const ItemRecord& item);
   // A row starts empty, or in plain text with the connector written before it.

@@ -5,7 +5,6 @@
 
 #include "analyser/hypertext/escaping.h"
 #include "analyser/hypertext/item_rows.h"
-#include "analyser/hypertext/name_forms.h"
 #include "platform/streams.h"
 
 namespace kav {
@@ -17,18 +16,18 @@ void ItemRows::beginRelatedRows(OutputFlavour flavour, const std::vector<ItemRec
     const ItemRecord& related = *item;
     const auto begin = static_cast<std::uint32_t>(relatedStarts_.size());
     const unsigned number = related.definition->crossReference;
-    const EscapedText name(flavour, related.name);
+    relatedStarts_ += flavour == OutputFlavour::Rtf ? "{      }" : "      ";
+    appendItemName(relatedStarts_, flavour, related, NameForm::Link, kHtmlReportPages[kCallTreePage]);
     switch (flavour) {
       case OutputFlavour::Plain:
-        platform::appendFormatted(relatedStarts_, "      " KAV_PLAIN_NAME_LINK "  (%u) <", name.c_str(), number);
+        platform::appendFormatted(relatedStarts_, "  (%u) <", number);
         break;
       case OutputFlavour::Html:
-        platform::appendFormatted(relatedStarts_, "      " KAV_HTML_NAME_LINK "  (<A HREF=\"#x%u\">%u</A>) &lt;",
-                                  kHtmlReportPages[kCallTreePage], number, name.c_str(), number, number);
+        platform::appendFormatted(relatedStarts_, "  (<A HREF=\"#x%u\">%u</A>) &lt;", number, number);
         break;
       case OutputFlavour::Rtf:
-        platform::appendFormatted(relatedStarts_, "{      }" KAV_RTF_NAME_LINK "{  (}{\\uldb %u}{\\v %lu}{) <",
-                                  name.c_str(), number, number, static_cast<unsigned long>(numbers_.x) + number);
+        platform::appendFormatted(relatedStarts_, "{  (}{\\uldb %u}{\\v %lu}{) <", number,
+                                  static_cast<unsigned long>(numbers_.x) + number);
         break;
     }
     relatedStartSpans_[related.reportIndex] = Span{begin, static_cast<std::uint32_t>(relatedStarts_.size())};
