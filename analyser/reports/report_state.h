@@ -47,10 +47,10 @@ struct ReportState {
   template <typename Key>
   void sortBy(Key key);
   void clearMarks() { visited_.assign(definitionCount, 0); }
+  void clearSlots() { slots_.assign(definitionCount, 0); }
   // For a report written beside the report run's: the items in their order, the figures of
   // the run so far, and marks of its own.
   void takeItemsOf(const ReportState& run);
-  void clearSlots() { slots_.assign(definitionCount, 0); }
   // Reports test the keyboard once per item and drop a pending key.
   void pollKeyboard();
   bool isIgnored(const ItemRecord& item) const { return context.options.ignoredMembers.contains(item.name); }
