@@ -164,7 +164,33 @@ void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& calle
   definition.newCallers.push_back(&caller);
 }
 
+void ItemTables::orderNames() {
+  // The first eight bytes as one number tell most pairs apart without reading the names.
+  struct Key {
+    std::uint64_t head;
+    ItemRecord* item;
+  };
+  std::vector<Key> keys;
+  keys.reserve(items_.size());
+  for (ItemRecord& item : items_) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      head = head << 8 | (i < item.name.size() ? static_cast<unsigned char>(item.name[i]) : 0u);
+    keys.push_back(Key{head, &item});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return a.item->name < b.item->name;
+  });
+  std::uint32_t order = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i == 0 || keys[i].head != keys[i - 1].head || keys[i].item->name != keys[i - 1].item->name) ++order;
+    keys[i].item->nameOrder = order;
+  }
+}
+
 void ItemTables::settleCallers() {
+  if (!unsettled_.empty()) orderNames();
   for (std::size_t i = 0; i < unsettled_.size(); ++i) {
     // The definitions lie anywhere in memory: those ahead are fetched while one is settled.
     if (i + 4 < unsettled_.size()) __builtin_prefetch(unsettled_[i + 4]);
@@ -185,9 +211,9 @@ void ItemTables::settleCallersOf(DefinitionRecord& definition) {
   if (namesDistinct) {
     sorted = added;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ItemRecord* a, const ItemRecord* b) { return a->name < b->name; });
+                     [](const ItemRecord* a, const ItemRecord* b) { return a->nameOrder < b->nameOrder; });
     for (std::size_t i = 1; i < sorted.size() && namesDistinct; ++i)
-      namesDistinct = sorted[i] == sorted[i - 1] || sorted[i]->name != sorted[i - 1]->name;
+      namesDistinct = sorted[i] == sorted[i - 1] || sorted[i]->nameOrder != sorted[i - 1]->nameOrder;
   }
   if (namesDistinct) {
     links.reserve(sorted.size());

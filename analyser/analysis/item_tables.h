@@ -84,6 +84,9 @@ struct ItemRecord {
   // The item's place in the report run's item array as first sorted, 0, 1, ...: reports keep what
   // they gather for each item in arrays by it.
   std::uint32_t reportIndex = 0;
+  // The place of the item's name in byte order among all names, the same for the same name:
+  // given when the callers are settled, whose sorts compare it instead of the names.
+  std::uint32_t nameOrder = 0;
 
   bool has(std::uint16_t flags) const { return (status & flags) != 0; }
 };
@@ -151,6 +154,8 @@ class ItemTables {
  private:
   ItemRecord* findIndexedCalledItem(std::string_view name, std::uint64_t hash) const;
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
+  // Gives every item its nameOrder.
+  void orderNames();
   static void settleCallersOf(DefinitionRecord& definition);
   static void insertCallerLink(std::vector<CallerLink>& links, ItemRecord& caller);
   // Indexed by name unless an item of that name is; mayBeIndexed false for a name known to be new.
