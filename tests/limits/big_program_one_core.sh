@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A program of thousands of functions, whose cross reference page is written in parts side by
+# side and whose lists are written beside one another on a machine of several cores: every file
+# and the console are those of a run on one core, which writes each in turn. Needs taskset and
+# four cores; skipped (77) otherwise.
+#   tests/limits/big_program_one_core.sh <kav>
+set -euo pipefail
+kav=$(realpath "$1")
+if ! command -v taskset >/dev/null || [ "$(nproc)" -lt 4 ]; then
+  echo "skipped: needs taskset and four cores"
+  exit 77
+fi
+work=$(mktemp -d /tmp/kav-big-program-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/run" "$work/one-core" "$work/cores"
+# 8000 functions in 20 files, each calling a few others; names of every letter section, a few
+# alike but for their case, some defined twice, and a called name with a second name (-D) in
+# another section, which a later part lists as shown already.
+awk -v dir="$work/run" 'BEGIN {
+  split("abcdefghijklmnopqrstuvwxyz", letters, "")
+  for (i = 0; i < 8000; i++) {
+    file = sprintf("%s/part%02d.lsp", dir, i % 20)
+    name = letters[i % 26 + 1] "fn-" i
+    if (i % 997 == 0) name = toupper(name)
+    printf "(defun %s ()", name >> file
+    for (j = 1; j <= 4; j++) printf " (%sfn-%d)", letters[(i * 7 + j) % 26 + 1], (i * 31 + j * 17) % 8000 >> file
+    print ")" >> file
+    if (i % 1500 == 0) printf "(defun %s () (%s))\n", name, name >> file
+  }
+  print "(defun callerx () (bqcalled))" >> file
+}'
+outputs=(console.txt KAV.LST KAV.HTM KAVXREF.HTM KAVNAMES.HTM KAVINDEX.HTM KAVFILES.HTM KAV.RTF KAV.HPJ)
+run() {
+  local status=0
+  (cd "$work/run" && $1 "$kav" -u -c -Z -z -n -y -C -HTML -RTF -Dbqcalled=zzother '*.lsp') </dev/null >"$work/run/console.txt" 2>&1 || status=$?
+  echo "status $status" >>"$work/run/console.txt"
+  (cd "$work/run" && mv "${outputs[@]}" "$2/")
+}
+run "taskset -c 0" "$work/one-core"
+run "" "$work/cores"
+# The listing's date and time are those of the run.
+mask() { sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/TIME/g; s/[0-9]{2}[-.\/][0-9]{2}[-.\/][0-9]{2,4}/DATE/g' "$1"; }
+for file in "${outputs[@]}"; do
+  if ! diff <(mask "$work/one-core/$file") <(mask "$work/cores/$file") >/dev/null; then
+    echo "FAILED: $file differs from that of the run on one core"
+    diff <(mask "$work/one-core/$file") <(mask "$work/cores/$file") | head -20
+    exit 1
+  fi
+done
+grep -q "status 0" "$work/cores/console.txt" || { echo "FAILED: the run did not end well"; tail "$work/cores/console.txt"; exit 1; }
+echo "a big program's files and console on several cores are those of one core"
