@@ -55,11 +55,6 @@ class ItemRows {
   // item's row, its name and number, is written once when the list begins, for the items given,
   // and kept by their report index; the rows name only those items.
   void beginRelatedRows(OutputFlavour flavour, const std::vector<ItemRecord*>& items);
-  // The row starts another's list began, for a part of that list written by these rows.
-  void takeRelatedRowsOf(const ItemRows& other) {
-    relatedStarts_ = other.relatedStarts_;
-    relatedStartSpans_ = other.relatedStartSpans_;
-  }
   void writeRelated(const Rendering& out, const ItemRecord& related, unsigned calls, bool recursion);
   [[gnu::always_inline]] void prefetchRelated(const ItemRecord& related) const {
     __builtin_prefetch(relatedStarts_.data() + relatedStartSpans_[related.reportIndex].begin);

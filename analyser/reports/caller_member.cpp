@@ -1,22 +1,13 @@
 #include "analyser/reports/caller_member.h"
 
 #include <algorithm>
-#include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
-
-#include "platform/cores.h"
-#include "platform/streams.h"
 
 namespace kav {
 
 namespace {
 
 constexpr std::uint16_t kCountedLater = 65535;
-// A page of fewer entries is written in one part.
-constexpr std::size_t kEntriesWorthAPart = 2000;
-constexpr std::size_t kPartBuffer = 1 << 18;
 
 // An entry reads records anywhere in memory, one after the other: its item, its definition, the
 // lists of callers and members, their items, and the row starts of those. Most lists are short,
@@ -54,10 +45,6 @@ class CallerMemberWriter {
   void write();
 
  private:
-  using Sections = std::vector<std::vector<ItemRecord*>>;
-  void writeSections(std::string_view sections, const Sections& bySection, std::size_t begin, std::size_t end);
-  // The sections in parts side by side; false where there is only one part to write.
-  bool writeSectionsBeside(std::string_view sections, const Sections& bySection);
   void writeEntry(ItemRecord& item);
   void countMembers(DefinitionRecord& definition);
   void prefetchEntriesAhead(const std::vector<ItemRecord*>& entries, std::size_t k) const;
@@ -82,13 +69,7 @@ void CallerMemberWriter::write() {
   const auto bySection =
       itemsBySection(state_, sections, [](const ItemRecord& item) { return item.definition->crossReference != 0; });
   state_.frames.beginCrossReference(out_);
-  if (!writeSectionsBeside(sections, bySection)) writeSections(sections, bySection, 0, sections.size());
-  state_.frames.endCrossReference(out_);
-}
-
-void CallerMemberWriter::writeSections(std::string_view sections, const Sections& bySection, std::size_t begin,
-                                       std::size_t end) {
-  for (std::size_t s = begin; s < end; ++s) {
+  for (std::size_t s = 0; s < sections.size(); ++s) {
     state_.frames.beginSection(out_, sections[s]);
     const std::vector<ItemRecord*>& entries = bySection[s];
     for (std::size_t k = 0; k < entries.size(); ++k) {
@@ -97,81 +78,7 @@ void CallerMemberWriter::writeSections(std::string_view sections, const Sections
     }
     state_.frames.endSection(out_, sections[s]);
   }
-}
-
-// The letter sections of the page after the first part, each part written by a thread of its
-// own into memory, with its own console and marks; its marks hold the definitions of every
-// entry before it, as the writer in turn would have marked them. The members are counted for
-// every entry first, since the parts read the counts; the run's thread writes the first part
-// straight into the page and copies the others after it in their turn.
-bool CallerMemberWriter::writeSectionsBeside(std::string_view sections, const Sections& bySection) {
-  const unsigned cores = platform::usableCores();
-  // A thread writes the index pages beside this page already.
-  const std::size_t parts = out_.flavour != OutputFlavour::Html ? 1 : cores >= 4 ? 3 : cores >= 3 ? 2 : 1;
-  std::size_t entries = 0;
-  for (const std::vector<ItemRecord*>& section : bySection) entries += section.size();
-  if (parts < 2 || entries < kEntriesWorthAPart * parts) return false;
-  for (const std::vector<ItemRecord*>& section : bySection)
-    for (ItemRecord* entry : section) countMembers(*entry->definition);
-
-  // Sections in parts of about as many entries each.
-  std::vector<std::size_t> bounds{0};
-  std::size_t before = 0;
-  for (std::size_t s = 0; s < bySection.size(); ++s) {
-    before += bySection[s].size();
-    if (bounds.size() < parts && before * parts >= entries * bounds.size()) bounds.push_back(s + 1);
-  }
-  bounds.push_back(sections.size());
-
-  struct Part {
-    explicit Part(ReportState& run)
-        : console(run.context.console),
-          context{run.context.options, run.context.items, run.context.sources, console.console(), run.context.boxes,
-                  noKeys,              run.context.timer, run.context.outputs, run.context.numbers},
-          state(context) {
-      text.keepInMemory(platform::StreamMode::Text, kPartBuffer);
-      state.takeItemsOf(run);
-    }
-    KeptConsole console;
-    NoKeys noKeys;
-    platform::OutputFile text;
-    ReportContext context;
-    ReportState state;
-    std::thread thread;
-  };
-  std::vector<std::unique_ptr<Part>> beside;
-  struct JoinAll {
-    std::vector<std::unique_ptr<Part>>& parts;
-    ~JoinAll() {
-      for (auto& part : parts)
-        if (part->thread.joinable()) part->thread.join();
-    }
-  } joinAll{beside};
-  for (std::size_t p = 1; p + 1 < bounds.size(); ++p) {
-    Part& part = *beside.emplace_back(std::make_unique<Part>(state_));
-    part.state.clearMarks();
-    for (std::size_t s = 0; s < bounds[p]; ++s)
-      for (ItemRecord* entry : bySection[s]) part.state.visited(*entry->definition) = 1;
-    auto write = [this, &part, sections, &bySection, begin = bounds[p], end = bounds[p + 1]] {
-      part.console.run([&] {
-        CallerMemberWriter writer(part.state, Rendering{out_.flavour, &part.text});
-        writer.rows_.takeRelatedRowsOf(rows_);
-        writer.writeSections(sections, bySection, begin, end);
-      });
-    };
-    try {
-      part.thread = std::thread(write);
-    } catch (const std::system_error&) {
-      write();  // no thread to be had: in turn on this thread
-    }
-  }
-  writeSections(sections, bySection, 0, bounds[1]);
-  for (auto& part : beside) {
-    if (part->thread.joinable()) part->thread.join();
-    part->console.handOver();
-    state_.context.console.ReportKept(out_.file, part->text);
-  }
-  return true;
+  state_.frames.endCrossReference(out_);
 }
 
 [[gnu::always_inline]] inline void CallerMemberWriter::prefetchEntriesAhead(const std::vector<ItemRecord*>& entries,

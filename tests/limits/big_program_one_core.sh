@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A program of thousands of functions, whose cross reference page is written in parts side by
-# side and whose lists are written beside one another on a machine of several cores: every file
-# and the console are those of a run on one core, which writes each in turn. Needs taskset and
-# four cores; skipped (77) otherwise.
+# A program of thousands of functions, whose pages are walked beside the plain call tree, whose
+# index pages are written beside the cross reference page, and whose lists are written beside
+# one another on a machine of several cores: every file and the console are those of a run on
+# one core, which writes each in turn. Needs taskset and four cores; skipped (77) otherwise.
 #   tests/limits/big_program_one_core.sh <kav>
 set -euo pipefail
 kav=$(realpath "$1")
@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/run" "$work/one-core" "$work/cores"
 # 8000 functions in 20 files, each calling a few others; names of every letter section, a few
 # alike but for their case, some defined twice, and a called name with a second name (-D) in
-# another section, which a later part lists as shown already.
+# another letter section, which the lists show as shown already.
 awk -v dir="$work/run" 'BEGIN {
   split("abcdefghijklmnopqrstuvwxyz", letters, "")
   for (i = 0; i < 8000; i++) {
