@@ -55,6 +55,7 @@ ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, Defin
 ItemRecord& ItemTables::createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site,
                                     bool mayBeIndexed) {
   DefinitionRecord& definition = definitions_.emplace_back();
+  definition.tableIndex = static_cast<std::uint32_t>(definitions_.size() - 1);
   definition.status = flags;
   definition.file = site.file;
   definition.line = site.line;
@@ -128,7 +129,9 @@ void ItemTables::mergeDefinitions(ItemRecord& alias, ItemRecord& target) {
     kept.names.push_back(item);
   }
   std::erase_if(old.names, [&](ItemRecord* item) { return item != &target; });
-  settleCallersOf(old);
+  // The old definition's new callers among them: settled at any time, links come out as
+  // linked in turn.
+  settleCallers();
   for (const CallerLink& link : old.callers) addCallerLinkTo(kept, *link.caller);
   if (!moved.empty()) {
     // The old definition is released: nothing refers to it any more.
@@ -160,8 +163,7 @@ void ItemTables::addCallerLink(ItemRecord& called, ItemRecord& caller) { addCall
 void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller) {
   if (definition.lastCaller == &caller) return;
   definition.lastCaller = &caller;
-  if (definition.newCallers.empty()) unsettled_.push_back(&definition);
-  definition.newCallers.push_back(&caller);
+  newCallers_.push_back(NewCaller{&definition, &caller});
 }
 
 void ItemTables::orderNames() {
@@ -190,26 +192,30 @@ void ItemTables::orderNames() {
 }
 
 void ItemTables::settleCallers() {
-  if (!unsettled_.empty()) orderNames();
-  for (std::size_t i = 0; i < unsettled_.size(); ++i) {
-    // The definitions lie anywhere in memory: those ahead are fetched while one is settled.
-    if (i + 4 < unsettled_.size()) __builtin_prefetch(unsettled_[i + 4]);
-    if (i + 2 < unsettled_.size()) __builtin_prefetch(unsettled_[i + 2]->newCallers.data());
-    settleCallersOf(*unsettled_[i]);
+  if (newCallers_.empty()) return;
+  orderNames();
+  // Each definition's new callers side by side, in the order they came: counted, then placed.
+  std::vector<std::uint32_t> begins(definitions_.size() + 1, 0);
+  for (const NewCaller& added : newCallers_) ++begins[added.definition->tableIndex + 1];
+  for (std::size_t d = 1; d < begins.size(); ++d) begins[d] += begins[d - 1];
+  std::vector<std::uint32_t> next(begins.begin(), begins.end() - 1);
+  std::vector<ItemRecord*> callers(newCallers_.size());
+  for (const NewCaller& added : newCallers_) callers[next[added.definition->tableIndex]++] = added.caller;
+  std::vector<NewCaller>().swap(newCallers_);
+  for (std::size_t d = 0; d + 1 < begins.size(); ++d) {
+    if (begins[d] == begins[d + 1]) continue;
+    settleCallersOf(definitions_[d], std::span<ItemRecord* const>(callers.data() + begins[d], begins[d + 1] - begins[d]));
   }
-  unsettled_.clear();
 }
 
-void ItemTables::settleCallersOf(DefinitionRecord& definition) {
-  std::vector<ItemRecord*>& added = definition.newCallers;
-  if (added.empty()) return;
+void ItemTables::settleCallersOf(DefinitionRecord& definition, std::span<ItemRecord* const> added) {
   std::vector<CallerLink>& links = definition.callers;
   // Linked in turn into an empty list, callers of distinct names end up in name order, each
   // once; callers that share a name depend on the order they came in, and are linked in turn.
   bool namesDistinct = links.empty();
   std::vector<ItemRecord*> sorted;
   if (namesDistinct) {
-    sorted = added;
+    sorted.assign(added.begin(), added.end());
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const ItemRecord* a, const ItemRecord* b) { return a->nameOrder < b->nameOrder; });
     for (std::size_t i = 1; i < sorted.size() && namesDistinct; ++i)
@@ -222,7 +228,6 @@ void ItemTables::settleCallersOf(DefinitionRecord& definition) {
   } else {
     for (ItemRecord* caller : added) insertCallerLink(links, *caller);
   }
-  std::vector<ItemRecord*>().swap(added);
 }
 
 void ItemTables::insertCallerLink(std::vector<CallerLink>& links, ItemRecord& caller) {
@@ -255,7 +260,7 @@ void ItemTables::releaseTables() {
   bareIndex_.clear();
   bareNames_.clear();
   for (auto& chain : buckets_) chain.clear();
-  unsettled_.clear();
+  newCallers_.clear();
   items_.clear();
   definitions_.clear();
   multiplyDefinedItems_ = 0;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -48,7 +49,6 @@ struct CallerLink {
 struct DefinitionRecord {
   std::vector<ElementRecord> callees;  // calls of the body, in the order met
   std::vector<CallerLink> callers;     // ascending by the calling item's name, each caller once
-  std::vector<ItemRecord*> newCallers; // linked since, in order: see ItemTables::settleCallers
   std::vector<ItemRecord*> names;      // the items that share this definition
   ItemRecord* lastCaller = nullptr;    // the caller linked last: bodies call the same function again
   SourceFileRecord* file = nullptr;
@@ -63,6 +63,7 @@ struct DefinitionRecord {
   std::uint16_t status = 0;
   std::uint16_t callDepth = 0;
   std::uint16_t databaseNumber = 0;
+  std::uint32_t tableIndex = 0;  // its place in the tables, from 0, as created
   // The definition's place among those of the report run's items, 0, 1, ...: each report keeps
   // its marks of the definitions in arrays by it.
   std::uint32_t reportIndex = 0;
@@ -156,7 +157,7 @@ class ItemTables {
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
   // Gives every item its nameOrder.
   void orderNames();
-  static void settleCallersOf(DefinitionRecord& definition);
+  static void settleCallersOf(DefinitionRecord& definition, std::span<ItemRecord* const> added);
   static void insertCallerLink(std::vector<CallerLink>& links, ItemRecord& caller);
   // Indexed by name unless an item of that name is; mayBeIndexed false for a name known to be new.
   ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition,
@@ -166,7 +167,13 @@ class ItemTables {
   const RunOptions& options_;
   std::deque<ItemRecord> items_;
   std::deque<DefinitionRecord> definitions_;
-  std::vector<DefinitionRecord*> unsettled_;  // definitions with new callers
+  // The callers linked since the callers were settled last, in order, each with the definition
+  // it calls: one array for all, not a list per definition.
+  struct NewCaller {
+    DefinitionRecord* definition;
+    ItemRecord* caller;
+  };
+  std::vector<NewCaller> newCallers_;
   std::array<std::vector<ItemRecord*>, kBucketCount> buckets_;
   // The first item of each name, which is what a walk of its bucket chain finds first.
   NameIndex<ItemRecord> firstByName_;
