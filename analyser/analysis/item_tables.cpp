@@ -129,8 +129,8 @@ void ItemTables::mergeDefinitions(ItemRecord& alias, ItemRecord& target) {
     kept.names.push_back(item);
   }
   std::erase_if(old.names, [&](ItemRecord* item) { return item != &target; });
-  // The old definition's new callers among them: settled at any time, links come out as
-  // linked in turn.
+  // The old definition's callers move to the kept one, its new ones settled first (settled at
+  // any time, links come out as linked in turn).
   settleCallers();
   for (const CallerLink& link : old.callers) addCallerLinkTo(kept, *link.caller);
   if (!moved.empty()) {
