@@ -1,6 +1,7 @@
 #include "analyser/reports/report_run.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -215,6 +216,55 @@ void writeHypertextPages(ReportState& state) {
   crossConsole.handOver();
 }
 
+// The call counts and depths on a thread beside the walk of the call tree, which reads neither
+// (only the called-by tree reads the counts, -m+ starts from the deepest function, and -Q sorts
+// the items as it walks them): they are for the reports after it. The counting has a state of
+// its own, for its marks.
+void writeCallTreeBesideCounts(ReportState& state) {
+  const RunOptions& options = state.context.options;
+  auto countAndMeasure = [](ReportState& counted) {
+    countCalls(counted);
+    computeCallDepths(counted);
+  };
+  const bool beside = !options.R && !options.Q && !(options.m && options.startFunctionName[0] == '+') &&
+                      platform::usableCores() > 1;
+  std::thread thread;
+  ReportState counts(state.context);
+  std::exception_ptr failure;
+  if (beside) {
+    counts.takeItemsOf(state);
+    try {
+      thread = std::thread([&] {
+        try {
+          countAndMeasure(counts);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: in turn.
+    }
+  }
+  if (!thread.joinable()) {
+    countAndMeasure(state);
+    if (state.startFunction == nullptr && options.m && options.startFunctionName[0] == '+')
+      state.startFunction = topmostFunction(state);
+    CallTreeWriter(state, options.R).writeCallTrees();
+    return;
+  }
+  struct Join {
+    std::thread& thread;
+    ~Join() {
+      if (thread.joinable()) thread.join();
+    }
+  } join{thread};
+  CallTreeWriter(state, options.R).writeCallTrees();
+  thread.join();
+  if (failure) std::rethrow_exception(failure);
+  state.graphNodes = counts.graphNodes;
+  state.graphConnections = counts.graphConnections;
+}
+
 }  // namespace
 
 void reportRun(ReportContext& context) {
@@ -229,14 +279,10 @@ void reportRun(ReportContext& context) {
   const OutputSet& outputs = context.outputs;
   if (options.m) state.startFunction = context.items.findItem(options.startFunctionName);
   buildItemArray(state);
-  countCalls(state);
+  if (options.N) countCalls(state);
 
   if (!options.N) {
-    computeCallDepths(state);
-    if (state.startFunction == nullptr && options.m && options.startFunctionName[0] == '+')
-      state.startFunction = topmostFunction(state);
-
-    CallTreeWriter(state, options.R).writeCallTrees();
+    writeCallTreeBesideCounts(state);
     context.console.ReportPrint(outputs.plain, "\n");
     flushAll(context);
 
