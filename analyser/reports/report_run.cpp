@@ -37,9 +37,9 @@ constexpr std::uint32_t kNoReportIndex = UINT32_MAX;
 
 }  // namespace
 
-void buildItemArray(ReportState& state) {
+void buildItemArray(ReportState& state, Callers callers) {
   // The first step of every report run: from here on the reports read the callers.
-  state.context.items.settleCallers();
+  if (callers == Callers::Settle) state.context.items.settleCallers();
   state.items.clear();
   state.items.reserve(state.context.items.itemCount());
   for (const auto& chain : state.context.items.buckets())
@@ -216,18 +216,24 @@ void writeHypertextPages(ReportState& state) {
   crossConsole.handOver();
 }
 
-// The call counts and depths on a thread beside the walk of the call tree, which reads neither
-// (only the called-by tree reads the counts, -m+ starts from the deepest function, and -Q sorts
-// the items as it walks them): they are for the reports after it. The counting has a state of
-// its own, for its marks.
-void writeCallTreeBesideCounts(ReportState& state) {
+// Whether the callers, the call counts and the depths can be had on a thread beside the walk of
+// the call tree, which reads none of them: only the called-by tree reads the callers and the
+// counts, -m+ starts from the deepest function, and -Q sorts the items as it walks them.
+bool countsBesideTree(const RunOptions& options) {
+  return !options.N && !options.R && !options.Q && !(options.m && options.startFunctionName[0] == '+') &&
+         platform::usableCores() > 1;
+}
+
+// The callers settled, the calls counted and the depths measured, beside the walk of the call
+// tree where countsBesideTree, for the reports after it. The counting has a state of its own,
+// for its marks.
+void writeCallTreeBesideCounts(ReportState& state, bool beside) {
   const RunOptions& options = state.context.options;
-  auto countAndMeasure = [](ReportState& counted) {
+  auto countAndMeasure = [beside](ReportState& counted) {
+    if (beside) counted.context.items.settleCallers();
     countCalls(counted);
     computeCallDepths(counted);
   };
-  const bool beside = !options.R && !options.Q && !(options.m && options.startFunctionName[0] == '+') &&
-                      platform::usableCores() > 1;
   std::thread thread;
   ReportState counts(state.context);
   std::exception_ptr failure;
@@ -278,11 +284,12 @@ void reportRun(ReportContext& context) {
   const RunOptions& options = context.options;
   const OutputSet& outputs = context.outputs;
   if (options.m) state.startFunction = context.items.findItem(options.startFunctionName);
-  buildItemArray(state);
+  const bool beside = countsBesideTree(options);
+  buildItemArray(state, beside ? Callers::SettledLater : Callers::Settle);
   if (options.N) countCalls(state);
 
   if (!options.N) {
-    writeCallTreeBesideCounts(state);
+    writeCallTreeBesideCounts(state, beside);
     context.console.ReportPrint(outputs.plain, "\n");
     flushAll(context);
 

@@ -8,7 +8,9 @@ namespace kav {
 void reportRun(ReportContext& context);
 
 // The steps of the report run that other code and the tests call on their own.
-void buildItemArray(ReportState& state);
+// Settles the callers first, unless told that the caller settles them itself.
+enum class Callers { Settle, SettledLater };
+void buildItemArray(ReportState& state, Callers callers = Callers::Settle);
 void countCalls(ReportState& state);
 void computeCallDepths(ReportState& state);
 // -m+: the first item in standard order of the greatest call depth above 1, or none.
