@@ -5,6 +5,7 @@
 # one core, which writes each in turn. Needs taskset and four cores; skipped (77) otherwise.
 #   tests/limits/big_program_one_core.sh <kav>
 set -euo pipefail
+source "$(dirname "$0")/same_outputs.sh"
 kav=$(realpath "$1")
 if ! command -v taskset >/dev/null || [ "$(nproc)" -lt 4 ]; then
   echo "skipped: needs taskset and four cores"
@@ -38,14 +39,6 @@ run() {
 }
 run "taskset -c 0" "$work/one-core"
 run "" "$work/cores"
-# The listing's date and time are those of the run.
-mask() { sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/TIME/g; s/[0-9]{2}[-.\/][0-9]{2}[-.\/][0-9]{2,4}/DATE/g' "$1"; }
-for file in "${outputs[@]}"; do
-  if ! diff <(mask "$work/one-core/$file") <(mask "$work/cores/$file") >/dev/null; then
-    echo "FAILED: $file differs from that of the run on one core"
-    diff <(mask "$work/one-core/$file") <(mask "$work/cores/$file") | head -20
-    exit 1
-  fi
-done
+same_outputs "$work/one-core" "$work/cores" "the run on one core" "${outputs[@]}"
 grep -q "status 0" "$work/cores/console.txt" || { echo "FAILED: the run did not end well"; tail "$work/cores/console.txt"; exit 1; }
 echo "a big program's files and console on several cores are those of one core"

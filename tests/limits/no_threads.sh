@@ -5,6 +5,7 @@
 # an unprivileged user whose limit applies; skipped (77) otherwise.
 #   tests/limits/no_threads.sh <kav> <folder of LISP sources>
 set -euo pipefail
+source "$(dirname "$0")/same_outputs.sh"
 kav=$(realpath "$1")
 sources=$(realpath "$2")
 if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
@@ -32,13 +33,5 @@ outputs=(console.txt KAV.LST KAV.HTM KAVXREF.HTM KAVNAMES.HTM KAVINDEX.HTM KAVFI
 (cd "$work/run" && mv "${outputs[@]}" "$work/limited/")
 as_nobody ""
 (cd "$work/run" && mv "${outputs[@]}" "$work/free/")
-# The listing's date and time are those of the run.
-mask() { sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/TIME/g; s/[0-9]{2}[-.\/][0-9]{2}[-.\/][0-9]{2,4}/DATE/g' "$1"; }
-for file in "${outputs[@]}"; do
-  if ! diff <(mask "$work/free/$file") <(mask "$work/limited/$file") >/dev/null; then
-    echo "FAILED: $file differs from that of a run that may start threads"
-    diff <(mask "$work/free/$file") <(mask "$work/limited/$file") | head -20
-    exit 1
-  fi
-done
+same_outputs "$work/free" "$work/limited" "a run that may start threads" "${outputs[@]}"
 echo "a run with no thread to start printed and wrote what a run with threads does"

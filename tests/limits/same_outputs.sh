@@ -1,0 +1,16 @@
+# Sourced by the limits tests: same_outputs <expected folder> <folder> <what the first run was>
+# <file>... compares each file of two runs, their dates and times masked (the listing's are those
+# of its run), and fails the test at the first that differs.
+same_outputs() {
+  local expected=$1 actual=$2 what=$3
+  shift 3
+  mask() { sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/TIME/g; s/[0-9]{2}[-.\/][0-9]{2}[-.\/][0-9]{2,4}/DATE/g' "$1"; }
+  local file
+  for file in "$@"; do
+    if ! diff <(mask "$expected/$file") <(mask "$actual/$file") >/dev/null; then
+      echo "FAILED: $file differs from that of $what"
+      diff <(mask "$expected/$file") <(mask "$actual/$file") | head -20
+      exit 1
+    fi
+  done
+}
