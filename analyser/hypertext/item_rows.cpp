@@ -14,6 +14,12 @@ void ItemRows::appendNumber(std::string& text, unsigned long number) {
   text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
+void ItemRows::appendNumbered(std::string& text, std::string_view before, unsigned long number, std::string_view after) {
+  text += before;
+  appendNumber(text, number);
+  text += after;
+}
+
 void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const ItemRecord& item, NameForm form,
                               const char* targetPage) {
   const EscapedText name(flavour, item.name);
@@ -25,26 +31,20 @@ void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const It
       break;
     case OutputFlavour::Html:
       if (form == NameForm::Anchor) {
-        text += "<A NAME=\"n";
-        appendNumber(text, number);
-        text += "\"><B>";
+        appendNumbered(text, "<A NAME=\"n", number, "\"><B>");
         appendText(text, name.c_str());
         text += "()</B></A>";
       } else {
         text += "<A HREF=\"";
         text += targetPage;
-        text += "#n";
-        appendNumber(text, number);
-        text += "\">";
+        appendNumbered(text, "#n", number, "\">");
         appendText(text, name.c_str());
         text += "</A>()";
       }
       break;
     case OutputFlavour::Rtf:
       if (form == NameForm::Anchor) {
-        text += "#{\\footnote ";
-        appendNumber(text, number);
-        text += "}K{\\footnote ";
+        appendNumbered(text, "#{\\footnote ", number, "}K{\\footnote ");
         appendText(text, name.c_str());
         text += "}{\\b ";
         appendText(text, name.c_str());
@@ -52,9 +52,7 @@ void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const It
       } else {
         text += "{\\uldb ";
         appendText(text, name.c_str());
-        text += "}{\\v ";
-        appendNumber(text, number);
-        text += "}{()}";
+        appendNumbered(text, "}{\\v ", number, "}{()}");
       }
       break;
   }
@@ -72,7 +70,9 @@ void ItemRows::appendAttributes(OutputFlavour flavour, const ItemRecord& item) {
   const unsigned number = definition.crossReference;
   const char* const tag = statusTag(item.status, flavour);
   SourceFileRecord* file = definition.file;
+  const unsigned fileNumber = file ? file->number : 0;
   const bool defined = item.has(kDefinedStatus);
+  const bool multiple = item.has(kMultiplyDefinedStatus);
   // The file reference: the directory where it is shown, the file name.
   auto appendFile = [&] {
     if (file == nullptr) return;
@@ -81,80 +81,51 @@ void ItemRows::appendAttributes(OutputFlavour flavour, const ItemRecord& item) {
   };
   switch (flavour) {
     case OutputFlavour::Plain:
-      row_ += "  (";
-      appendNumber(row_, number);
-      row_ += ") ";
+      appendNumbered(row_, "  (", number, ") ");
       row_ += tag;
       if (defined) {
         row_ += " <";
         appendFile();
-        row_ += ", ";
-        appendNumber(row_, definition.line);
-        row_ += '>';
+        appendNumbered(row_, ", ", definition.line, ">");
       } else {
         row_ += " <?>";
       }
-      if (item.has(kMultiplyDefinedStatus)) {
-        row_ += " <";
-        appendNumber(row_, item.definitionsCount);
-        row_ += " * defined>";
-      }
+      if (multiple) appendNumbered(row_, " <", item.definitionsCount, " * defined>");
       break;
     case OutputFlavour::Html:
       row_ += "  <I>(<A HREF=\"";
       row_ += kHtmlReportPages[kCrossReferencePage];
-      row_ += "#x";
-      appendNumber(row_, number);
-      row_ += "\">";
-      appendNumber(row_, number);
-      row_ += "</A>) ";
+      appendNumbered(row_, "#x", number, "\">");
+      appendNumbered(row_, "", number, "</A>) ");
       row_ += tag;
       if (defined) {
         row_ += " &lt;<A HREF=\"";
         row_ += kHtmlReportPages[kFilesPage];
-        row_ += "#f";
-        appendNumber(row_, file ? file->number : 0);
-        row_ += "\">";
+        appendNumbered(row_, "#f", fileNumber, "\">");
         appendFile();
-        row_ += "</A>, ";
-        appendNumber(row_, definition.line);
-        row_ += "&gt;";
+        appendNumbered(row_, "</A>, ", definition.line, "&gt;");
         if (file) markLinked(*file, kHtmlLinkedMark);
       } else {
         row_ += " &lt;?&gt;";
       }
-      if (item.has(kMultiplyDefinedStatus)) {
-        row_ += " &lt;";
-        appendNumber(row_, item.definitionsCount);
-        row_ += " * defined&gt;";
-      }
+      if (multiple) appendNumbered(row_, " &lt;", item.definitionsCount, " * defined&gt;");
       row_ += "</I>";
       break;
     case OutputFlavour::Rtf:
-      row_ += "{  (}{\\uldb ";
-      appendNumber(row_, number);
-      row_ += "}{\\v ";
-      appendNumber(row_, static_cast<unsigned long>(numbers_.x) + number);
-      row_ += "}{) ";
+      appendNumbered(row_, "{  (}{\\uldb ", number, "}");
+      appendNumbered(row_, "{\\v ", static_cast<unsigned long>(numbers_.x) + number, "}{) ");
       row_ += tag;
       row_ += '}';
       if (defined) {
         row_ += "{ <}{\\uldb ";
         appendFile();
-        row_ += "}{\\v ";
-        appendNumber(row_, static_cast<unsigned long>(numbers_.x2) + (file ? file->number : 0u));
-        row_ += "}{, ";
-        appendNumber(row_, definition.line);
-        row_ += ">}";
+        appendNumbered(row_, "}{\\v ", static_cast<unsigned long>(numbers_.x2) + fileNumber, "}");
+        appendNumbered(row_, "{, ", definition.line, ">}");
         if (file) markLinked(*file, kRtfLinkedMark);
       } else {
         row_ += "{ <?>}";
       }
-      if (item.has(kMultiplyDefinedStatus)) {
-        row_ += "{ <";
-        appendNumber(row_, item.definitionsCount);
-        row_ += " * defined>}";
-      }
+      if (multiple) appendNumbered(row_, "{ <", item.definitionsCount, " * defined>}");
       break;
   }
 }
@@ -173,25 +144,16 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
   const bool shown = note == TreeNote::RelationsShown;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      if (note != TreeNote::None) {
-        row_ += shown ? "  ...relations shown at (" : "  ...recursive call of (";
-        appendNumber(row_, number);
-        row_ += ')';
-      }
+      if (note != TreeNote::None)
+        appendNumbered(row_, shown ? "  ...relations shown at (" : "  ...recursive call of (", number, ")");
       break;
     case OutputFlavour::Html:
-      if (note != TreeNote::None) {
-        row_ += shown ? "<I>  ...relations shown at (" : "<I>  ...recursive call of (";
-        appendNumber(row_, number);
-        row_ += ")</I>";
-      }
+      if (note != TreeNote::None)
+        appendNumbered(row_, shown ? "<I>  ...relations shown at (" : "<I>  ...recursive call of (", number, ")</I>");
       break;
     case OutputFlavour::Rtf:
-      if (note != TreeNote::None) {
-        row_ += shown ? "{  ...relations shown at (" : "{  ...recursive call}{ of (";
-        appendNumber(row_, number);
-        row_ += ")}";
-      }
+      if (note != TreeNote::None)
+        appendNumbered(row_, shown ? "{  ...relations shown at (" : "{  ...recursive call}{ of (", number, ")}");
       break;
   }
   console_.ReportText(out.file, row_);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,8 @@ class ItemRows {
                              const char* targetPage = "");
   static void appendText(std::string& text, const char* piece);
   static void appendNumber(std::string& text, unsigned long number);
+  // A number between two pieces of a row, as "before%luafter" writes it.
+  static void appendNumbered(std::string& text, std::string_view before, unsigned long number, std::string_view after);
   // Number and status tag, file reference, multiple-definition note.
   void appendAttributes(OutputFlavour flavour, const ItemRecord& item);
   // A row starts empty, or in plain text with the connector written before it.
