@@ -40,8 +40,7 @@ class KeptList {
   explicit KeptList(const ReportState& order)
       : console_(order.context.console),
         boxes_(console_.console(), order.context.boxes),
-        context_{order.context.options, order.context.items, order.context.sources, console_.console(), boxes_,
-                 noKeys_,               order.context.timer, textOnly(text_),        order.context.numbers},
+        context_(order.context.beside(console_.console(), boxes_, noKeys_, textOnly(text_))),
         state_(context_) {
     text_.keepInMemory(platform::StreamMode::Text, kListBuffer);
     state_.takeItemsOf(order);

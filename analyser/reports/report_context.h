@@ -24,6 +24,12 @@ struct ReportContext {
   RunTimer& timer;
   OutputSet outputs;
   ContextNumbers numbers;
+
+  // The same tables and options, for work on a thread beside the run's: with a console, boxes
+  // and a keyboard of its own, into the files given.
+  ReportContext beside(Console& ownConsole, Boxes& ownBoxes, platform::Keyboard& ownKeyboard, OutputSet files) const {
+    return ReportContext{options, items, sources, ownConsole, ownBoxes, ownKeyboard, timer, files, numbers};
+  }
 };
 
 // What a report written on a thread beside the run's polls: never a key, the run's thread

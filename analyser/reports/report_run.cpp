@@ -196,10 +196,8 @@ void writeHypertextPages(ReportState& state) {
   }
   KeptConsole indexConsole(context.console), crossConsole(context.console);
   NoKeys noKeys;
-  ReportContext indexContext{context.options, context.items, context.sources, indexConsole.console(), context.boxes,
-                             noKeys,          context.timer, context.outputs, context.numbers};
-  ReportContext crossContext{context.options, context.items,    context.sources, crossConsole.console(), context.boxes,
-                             context.keyboard, context.timer,   context.outputs, context.numbers};
+  ReportContext indexContext = context.beside(indexConsole.console(), context.boxes, noKeys, context.outputs);
+  ReportContext crossContext = context.beside(crossConsole.console(), context.boxes, context.keyboard, context.outputs);
   ReportState indexes(indexContext), crossState(crossContext);
   indexes.takeItemsOf(state);
   crossState.takeItemsOf(state);
