@@ -1,6 +1,7 @@
 #include "platform/streams.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,49 @@ namespace platform {
 
 std::string systemErrorText(int error) { return std::string(std::strerror(error)) + "\n"; }
 
+// ---- PageRegion ----
+
+namespace {
+
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+}  // namespace
+
+bool PageRegion::map(std::size_t size) {
+  unmap();
+  // A large page must start at a multiple of its size: a page's more is mapped, and what lies
+  // before and after the aligned part given back.
+  const std::size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
+  void* mapped = ::mmap(nullptr, rounded + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return false;
+  char* const start = static_cast<char*>(mapped);
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(start);
+  char* const aligned = start + ((kLargePage - address % kLargePage) % kLargePage);
+  if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+  const std::size_t after = static_cast<std::size_t>(start + rounded + kLargePage - (aligned + rounded));
+  if (after > 0) ::munmap(aligned + rounded, after);
+  ::madvise(aligned, rounded, MADV_HUGEPAGE);  // a hint: without large pages the region still serves
+  data_ = aligned;
+  size_ = rounded;
+  return true;
+}
+
+void PageRegion::unmap() {
+  if (data_ != nullptr) ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
 // ---- OutputFile ----
+
+namespace {
+
+// The part of its buffer size a file starts with.
+constexpr std::size_t kFirstBufferShare = 16;
+// Buffers at least this big lie in a region of their own.
+constexpr std::size_t kRegionBuffer = std::size_t{256} << 10;
+
+}  // namespace
 
 // The thread that writes a file's full buffers, one at a time, in the order they were handed.
 struct OutputFile::Background {
@@ -79,6 +122,10 @@ bool OutputFile::makeRoom() {
     used_ = 0;
     return true;
   }
+  if (buffer_.size() < bufferSize_) {
+    growBuffer();
+    return true;
+  }
   if (!background_) return flush();
   if (used_ == 0) return !failed();
   if (!writer_) {
@@ -102,7 +149,10 @@ bool OutputFile::makeRoom() {
       background_ = false;
       return flush();
     }
-    w.buffer.allocate(buffer_.size());
+    if (region_.data() != nullptr)
+      w.buffer.lend(region_.data() + bufferSize_, bufferSize_);
+    else
+      w.buffer.allocate(bufferSize_);
     writer_ = std::move(writer);
   }
   Background& w = *writer_;
@@ -116,6 +166,25 @@ bool OutputFile::makeRoom() {
   }
   used_ = 0;
   return !failed();
+}
+
+void OutputFile::setBuffers(std::size_t bufferSize) {
+  bufferSize_ = bufferSize > 0 ? bufferSize : 1;
+  region_.unmap();
+  buffer_.allocate(std::max<std::size_t>(bufferSize_ / kFirstBufferShare, 1));
+  used_ = 0;
+}
+
+// Moves what the first buffer holds into one of the full size, so that every write of a full
+// buffer still ends where the file has a whole number of buffers.
+void OutputFile::growBuffer() {
+  ByteBuffer grown;
+  if (bufferSize_ >= kRegionBuffer && region_.map(2 * bufferSize_))
+    grown.lend(region_.data(), bufferSize_);
+  else
+    grown.allocate(bufferSize_);
+  std::memcpy(grown.data(), buffer_.data(), used_);
+  buffer_.swap(grown);
 }
 
 void OutputFile::stopBackground() {
@@ -149,8 +218,7 @@ bool OutputFile::open(std::string_view dosPath, StreamMode mode, bool append, st
   descriptor_ = fd;
   owned_ = true;
   mode_ = mode;
-  buffer_.allocate(bufferSize > 0 ? bufferSize : 1);
-  used_ = 0;
+  setBuffers(bufferSize);
   return true;
 }
 
@@ -161,8 +229,7 @@ void OutputFile::attach(int descriptor, StreamMode mode, std::size_t bufferSize)
   mode_ = mode;
   failed_ = false;
   background_ = false;
-  buffer_.allocate(bufferSize > 0 ? bufferSize : 1);
-  used_ = 0;
+  setBuffers(bufferSize);
 }
 
 void OutputFile::keepInMemory(StreamMode mode, std::size_t bufferSize) {
@@ -172,7 +239,8 @@ void OutputFile::keepInMemory(StreamMode mode, std::size_t bufferSize) {
   mode_ = mode;
   failed_ = false;
   background_ = false;
-  buffer_.allocate(bufferSize > 0 ? bufferSize : 1);
+  bufferSize_ = bufferSize > 0 ? bufferSize : 1;
+  buffer_.allocate(bufferSize_);
   used_ = 0;
 }
 
@@ -483,6 +551,7 @@ bool OutputFile::close() {
   if (owned_ && ::close(descriptor_) != 0 && !failed()) fail(errno);
   descriptor_ = -1;
   buffer_.release();
+  region_.unmap();
   return !failed();
 }
 

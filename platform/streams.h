@@ -26,27 +26,52 @@ std::string systemErrorText(int error);
 std::size_t appendFormatted(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The bytes of an output buffer, not set before they are written: a buffer of a megabyte
-// costs nothing for the pages a small file never fills.
+// costs nothing for the pages a small file never fills. It owns them, or it is lent the bytes
+// of a region its stream keeps.
 class ByteBuffer {
  public:
   void allocate(std::size_t size) {
-    bytes_.reset(new char[size]);
+    owned_.reset(new char[size]);
+    data_ = owned_.get();
     size_ = size;
   }
-  void release() {
-    bytes_.reset();
-    size_ = 0;
+  void lend(char* data, std::size_t size) {
+    owned_.reset();
+    data_ = data;
+    size_ = size;
   }
-  char* data() { return bytes_.get(); }
-  const char* data() const { return bytes_.get(); }
+  void release() { lend(nullptr, 0); }
+  char* data() { return data_; }
+  const char* data() const { return data_; }
   std::size_t size() const { return size_; }
   void swap(ByteBuffer& other) noexcept {
-    bytes_.swap(other.bytes_);
+    owned_.swap(other.owned_);
+    std::swap(data_, other.data_);
     std::swap(size_, other.size_);
   }
 
  private:
-  std::unique_ptr<char[]> bytes_;
+  std::unique_ptr<char[]> owned_;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Memory mapped apart from the heap, on large pages where the system has them: the first
+// write into each small page costs a fault, and a file of megabytes fills hundreds of them.
+class PageRegion {
+ public:
+  PageRegion() = default;
+  ~PageRegion() { unmap(); }
+  PageRegion(const PageRegion&) = delete;
+  PageRegion& operator=(const PageRegion&) = delete;
+
+  // Maps at least size bytes; false when the system has none to give.
+  bool map(std::size_t size);
+  void unmap();
+  char* data() const { return data_; }
+
+ private:
+  char* data_ = nullptr;
   std::size_t size_ = 0;
 };
 
@@ -110,8 +135,11 @@ class OutputFile {
     writeBytesSlowly(data, size);
   }
   void writeBytesSlowly(const char* data, std::size_t size);
-  // Empties the full buffer: hands it to the writing thread, or writes it out here.
+  // Empties the full buffer: hands it to the writing thread, or writes it out here. A first
+  // buffer grows instead.
   bool makeRoom();
+  void setBuffers(std::size_t bufferSize);
+  void growBuffer();
   void writeOut(const char* data, std::size_t size);
   void fail(int error);
   void stopBackground();
@@ -126,6 +154,11 @@ class OutputFile {
   std::atomic<bool> failed_{false};
   ByteBuffer buffer_;
   std::size_t used_ = 0;
+  // A file starts with a small part of the buffer size it was opened with, and takes buffers
+  // of that size once it outgrows it: most files are small, and each page a buffer fills
+  // costs a fault. Big buffers lie in a region, the writing thread's beside this one's.
+  std::size_t bufferSize_ = 0;
+  PageRegion region_;
   std::string errorText_;
   bool background_ = false;
   std::unique_ptr<Background> writer_;  // started with the first full buffer

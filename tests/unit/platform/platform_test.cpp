@@ -201,8 +201,10 @@ TEST_F(HostFolder, TextFormatsAcrossTheBufferEndWriteWhatSnprintfWrites) {
 
 TEST_F(HostFolder, WritesInTheBackgroundGiveTheBytesOfWritesInTurn) {
   // Full buffers go to a thread of the file's own while the next one fills; a flush midway
-  // and a close wait for them. Buffers of a few bytes hand over at every piece.
-  for (std::size_t bufferSize : {5u, 64u, 4096u}) {
+  // and a close wait for them. Buffers of a few bytes hand over at every piece; the file
+  // starts with a small part of its buffer and grows out of it, and big buffers lie in a
+  // region mapped for them.
+  for (std::size_t bufferSize : {5u, 64u, 4096u, 1u << 18, 1u << 20}) {
     platform::OutputFile out;
     ASSERT_TRUE(out.open("BG.TXT", platform::StreamMode::Text, false, bufferSize));
     out.writeInBackground();
@@ -215,8 +217,9 @@ TEST_F(HostFolder, WritesInTheBackgroundGiveTheBytesOfWritesInTurn) {
         EXPECT_EQ(read("BG.TXT"), expected) << bufferSize;
       }
     }
-    out.write(std::string(5000, 'x'));
-    expected += std::string(5000, 'x');
+    const std::string many(3 * bufferSize + 5000, 'x');
+    out.write(many);
+    expected += many;
     EXPECT_TRUE(out.awaitWrites());
     ASSERT_TRUE(out.close());
     EXPECT_EQ(read("BG.TXT"), expected) << bufferSize;
