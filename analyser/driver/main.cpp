@@ -3,8 +3,17 @@
 
 #include "analyser/driver/run.h"
 #include "platform/descriptors.h"
+#include "platform/heap.h"
+
+namespace {
+
+// The tables of a program of megabytes fit in it.
+constexpr std::size_t kHeapGrowth = std::size_t{16} << 20;
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  platform::growHeapOnLargePages(kHeapGrowth);
   platform::openClosedStandardDescriptors();
   platform::bufferStandardOutput();
   platform::bufferStandardError();
