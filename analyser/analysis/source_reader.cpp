@@ -58,10 +58,12 @@ struct SourceReader::WorkerScan {
   std::atomic<bool> done{false};
 };
 
-void SourceReader::scanSourceFile(std::string path) {
+void SourceReader::scanSourceFile(std::string path, const platform::FileStatus* status) {
   timer_.addTo(Phase::Other);
   for (char& c : path) c = platform::upperAscii(c);
-  scanRecordedFile(sources_.FindOrAddSourceFile(path));
+  SourceFileRecord& record = sources_.FindOrAddSourceFile(path);
+  if (status != nullptr) sources_.noteStatus(record, *status);
+  scanRecordedFile(record);
 }
 
 void SourceReader::scanRecordedFile(SourceFileRecord& record) {

@@ -44,7 +44,8 @@ class SourceReader {
   // One scan of one file: definitions when the file was not read yet, else bodies. The scan
   // may still be running on a worker when this returns: its turn to print comes before
   // anything else is printed, and before pass 2 and the reports.
-  void scanSourceFile(std::string path);
+  // The status is the one the file was named with, where there is one.
+  void scanSourceFile(std::string path, const platform::FileStatus* status = nullptr);
   // Scans every registered file again, in registration order; every scan is done on return.
   void passTwo();
   // Prints and records every scan still pending.

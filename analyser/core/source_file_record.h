@@ -28,6 +28,7 @@ struct SourceFileRecord {
   std::uint16_t redefinitionCount = 0;
   std::uint16_t marks = 0;
   std::uint16_t number = 0;  // 1-based after the numbering, 0 before
+  bool timeStampNoted = false;  // taken from the status the file was named with
 
   bool has(SourceFileMark mark) const { return (marks & mark) != 0; }
   bool isUserDefinedPlace() const { return directory == kUserDefinedPlace; }

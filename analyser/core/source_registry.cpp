@@ -63,6 +63,11 @@ SourceFileRecord& SourceRegistry::FindOrAddSourceFile(std::string_view path) {
   return record;
 }
 
+void SourceRegistry::noteStatus(SourceFileRecord& record, const platform::FileStatus& status) {
+  record.timeStamp = dbf::TimeStampOf(status.modified);
+  record.timeStampNoted = true;
+}
+
 bool SourceRegistry::anyRead() const {
   return std::any_of(order_.begin(), order_.end(), [](const SourceFileRecord* r) { return r->has(kReadMark); });
 }
@@ -71,7 +76,7 @@ void SourceRegistry::NumberSourceFiles(Console& console) {
   for (SourceFileRecord* record : order_) {
     if (record->name.empty()) continue;
     std::string path = record->directory + record->name;
-    record->timeStamp = dbf::FileTimeStamp(fileSystem_, path);
+    if (!record->timeStampNoted) record->timeStamp = dbf::FileTimeStamp(fileSystem_, path);
     if (record->size == 0) record->size = platform::fileSize(fileSystem_, path);
   }
   if (order_.size() + 1 >= kMaximumNumberedFiles) {

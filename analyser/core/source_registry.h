@@ -39,6 +39,9 @@ class SourceRegistry {
   // path always names the one user-defined place of the -D and -E names.
   SourceFileRecord& FindOrAddSourceFile(std::string_view path);
   SourceFileRecord& userDefinedPlace() { return FindOrAddSourceFile(""); }
+  // The status a file was named with gives its time stamp, which the numbering then takes
+  // without asking for the status again.
+  void noteStatus(SourceFileRecord& record, const platform::FileStatus& status);
   // Registry order: order of first mention, until the numbering sorts it.
   const std::vector<SourceFileRecord*>& records() const { return order_; }
   bool anyRead() const;

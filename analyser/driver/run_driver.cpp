@@ -93,7 +93,7 @@ void readSource(Run& run, const OutputPlan& plan, const std::string& path, Sourc
                               output->kind, output->name.c_str());
     throw FatalStop{};
   }
-  run.reader.scanSourceFile(path);
+  run.reader.scanSourceFile(path, status);
 }
 
 void readDatabase(Run& run) {
