@@ -1,7 +1,6 @@
 #include "platform/streams.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,39 +20,6 @@
 namespace platform {
 
 std::string systemErrorText(int error) { return std::string(std::strerror(error)) + "\n"; }
-
-// ---- PageRegion ----
-
-namespace {
-
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-
-}  // namespace
-
-bool PageRegion::map(std::size_t size) {
-  unmap();
-  // A large page must start at a multiple of its size: a page's more is mapped, and what lies
-  // before and after the aligned part given back.
-  const std::size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
-  void* mapped = ::mmap(nullptr, rounded + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return false;
-  char* const start = static_cast<char*>(mapped);
-  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(start);
-  char* const aligned = start + ((kLargePage - address % kLargePage) % kLargePage);
-  if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
-  const std::size_t after = static_cast<std::size_t>(start + rounded + kLargePage - (aligned + rounded));
-  if (after > 0) ::munmap(aligned + rounded, after);
-  ::madvise(aligned, rounded, MADV_HUGEPAGE);  // a hint: without large pages the region still serves
-  data_ = aligned;
-  size_ = rounded;
-  return true;
-}
-
-void PageRegion::unmap() {
-  if (data_ != nullptr) ::munmap(data_, size_);
-  data_ = nullptr;
-  size_ = 0;
-}
 
 // ---- OutputFile ----
 

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/memory.h"
+
 namespace platform {
 
 enum class StreamMode { Text, Bytes };
@@ -52,25 +54,6 @@ class ByteBuffer {
 
  private:
   std::unique_ptr<char[]> owned_;
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-};
-
-// Memory mapped apart from the heap, on large pages where the system has them: the first
-// write into each small page costs a fault, and a file of megabytes fills hundreds of them.
-class PageRegion {
- public:
-  PageRegion() = default;
-  ~PageRegion() { unmap(); }
-  PageRegion(const PageRegion&) = delete;
-  PageRegion& operator=(const PageRegion&) = delete;
-
-  // Maps at least size bytes; false when the system has none to give.
-  bool map(std::size_t size);
-  void unmap();
-  char* data() const { return data_; }
-
- private:
   char* data_ = nullptr;
   std::size_t size_ = 0;
 };

@@ -3,7 +3,7 @@
 
 #include "analyser/driver/run.h"
 #include "platform/descriptors.h"
-#include "platform/heap.h"
+#include "platform/memory.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "tests/support/scripted_keyboard.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
+#include "platform/memory.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
 
@@ -258,6 +259,21 @@ TEST_F(HostFolder, AListedFolderStillPrefersTheExactName) {
   EXPECT_EQ(platform::hostPath("B.LSP"), (root_ / "B.LSP").string());
   EXPECT_EQ(platform::hostPath("C.LSP"), (root_ / "c.lsp").string());
   EXPECT_EQ(platform::hostPath("NEW.LSP"), (root_ / "NEW.LSP").string());
+}
+
+TEST(PageRegion, StartsOnALargePageAndHoldsAtLeastTheSizeAsked) {
+  // The mapping is cut down to an aligned span; a tail cut too short or a start not aligned
+  // shows as a fault on the last byte or as an address off the large pages.
+  for (std::size_t size : {std::size_t{1}, std::size_t{1} << 20, platform::kLargePage + 1}) {
+    platform::PageRegion region;
+    ASSERT_TRUE(region.map(size));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region.data()) % platform::kLargePage, 0u) << size;
+    region.data()[0] = 'a';
+    region.data()[size - 1] = 'z';
+    EXPECT_EQ(region.data()[size - 1], 'z');
+    region.unmap();
+    EXPECT_EQ(region.data(), nullptr);
+  }
 }
 
 TEST(Streams, WriteErrorIsKept) {
