@@ -261,16 +261,18 @@ TEST_F(HostFolder, AListedFolderStillPrefersTheExactName) {
   EXPECT_EQ(platform::hostPath("NEW.LSP"), (root_ / "NEW.LSP").string());
 }
 
-TEST(PageRegion, StartsOnALargePageAndHoldsAtLeastTheSizeAsked) {
-  // The mapping is cut down to an aligned span; a tail cut too short or a start not aligned
-  // shows as a fault on the last byte or as an address off the large pages.
-  for (std::size_t size : {std::size_t{1}, std::size_t{1} << 20, platform::kLargePage + 1}) {
+TEST(PageRegion, HoldsWholeLargePagesFromALargePageOn) {
+  // The mapping is cut down to an aligned span of whole large pages; a start off the large
+  // pages shows in the address, a tail cut too short as a fault on the span's last byte.
+  const std::size_t page = platform::kLargePage;
+  for (std::size_t size : {std::size_t{1}, page / 2, page + 1}) {
     platform::PageRegion region;
     ASSERT_TRUE(region.map(size));
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region.data()) % platform::kLargePage, 0u) << size;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region.data()) % page, 0u) << size;
+    const std::size_t span = (size + page - 1) / page * page;
     region.data()[0] = 'a';
-    region.data()[size - 1] = 'z';
-    EXPECT_EQ(region.data()[size - 1], 'z');
+    region.data()[span - 1] = 'z';
+    EXPECT_EQ(region.data()[span - 1], 'z');
     region.unmap();
     EXPECT_EQ(region.data(), nullptr);
   }
