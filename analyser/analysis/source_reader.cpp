@@ -127,10 +127,13 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
   }
   WorkerScan& scan = *inFlight_.emplace_back(std::make_unique<WorkerScan>(record));
   scan.host = platform::hostPath(scan.path);
-  workers_->hand([this, &scan](unsigned worker) {
-    scan.opened = scan.file.openHost(scan.host, platform::StreamMode::Bytes, 1);
-    if (!scan.opened) return workers_->markDone(scan.done);
+  // The job holds the workers themselves: dropped, they are gone from workers_ while they join.
+  workers_->hand([this, &scan, workers = workers_.get()](unsigned worker) {
+    // Whatever the scan throws (out of memory, say, even while the file is opened) is the
+    // run's thread's to throw in its turn: a thread of its own ends the program with it.
     try {
+      scan.opened = scan.file.openHost(scan.host, platform::StreamMode::Bytes, 1);
+      if (!scan.opened) return workers->markDone(scan.done);
       SourcePosition position{&scan.record, scan.path, 1};
       Console console(console_.keyboard(), position);
       console.keepOutputIn(&scan.kept, keptBytes_);
@@ -143,22 +146,29 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
       scan.failure = std::current_exception();
     }
     scan.file.close();  // its size stays
-    workers_->markDone(scan.done);
+    workers->markDone(scan.done);
   });
 }
 
 // Prints the oldest pending scan's texts in their place and records what it found, as a scan
 // on this thread would have done. The scan leaves the list only when that is done, so that a
-// stop on the way finds its worker joined before it is freed.
+// stop on the way finds its worker joined before it is freed. A stop on the way (out of memory,
+// a full disk) ends the run at this file, as on this thread: the scans after it are dropped
+// unprinted, and the stop's message finds none left to print before it.
 void SourceReader::finishOldest() {
   WorkerScan& scan = *inFlight_.front();
   const SourcePosition before = position_;
   finishing_ = true;
   struct Clear {
-    bool& flag;
-    ~Clear() { flag = false; }
-  } clear{finishing_};
+    SourceReader& reader;
+    const int stopsBefore = std::uncaught_exceptions();
+    ~Clear() {
+      reader.finishing_ = false;
+      if (std::uncaught_exceptions() > stopsBefore) reader.dropScans();
+    }
+  } clear{*this};
   workers_->waitUntilSet(scan.done);
+  if (scan.failure && !scan.opened) std::rethrow_exception(scan.failure);
   if (!scan.opened) {
     printOpenFailure(scan.path, scan.file);
   } else {
@@ -203,6 +213,11 @@ void SourceReader::printFindings(WorkerScan& scan) {
 
 void SourceReader::finishAll() {
   while (!inFlight_.empty()) finishOldest();
+}
+
+void SourceReader::dropScans() {
+  workers_.reset();  // scans not started are dropped, and those running joined
+  inFlight_.clear();
 }
 
 void SourceReader::scan(ByteSource& source, SourceFileRecord& record, bool firstScan) {

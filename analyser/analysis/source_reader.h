@@ -81,6 +81,8 @@ class SourceReader {
   void finishOldest();
   void printFindings(WorkerScan& scan);
   void finishAll();
+  // The run stops: every pending scan is dropped unprinted.
+  void dropScans();
   // Where the names of -D and -E lie: the user-defined place, line 0.
   SourceSite userDefinedSite();
 

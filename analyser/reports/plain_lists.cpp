@@ -1,6 +1,7 @@
 #include "analyser/reports/plain_lists.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -80,16 +81,27 @@ class ListTurn {
     state_.takeItemsOf(run);
   }
   void writeHere() { list_.write(state_); }
+  // On a thread beside the run's: what the list throws is the run's thread's to throw in
+  // the list's turn.
   void writeBeside() {
-    kept_ = std::make_unique<KeptList>(state_);
+    try {
+      kept_ = std::make_unique<KeptList>(state_);
+    } catch (...) {
+      failure_ = std::current_exception();
+      return;
+    }
     kept_->write(list_);
   }
-  void handOver() { kept_->handOver(state_.context); }
+  void handOver() {
+    if (failure_) std::rethrow_exception(failure_);
+    kept_->handOver(state_.context);
+  }
 
  private:
   const PlainList& list_;
   ReportState state_;  // the run's context
   std::unique_ptr<KeptList> kept_;
+  std::exception_ptr failure_;
 };
 
 }  // namespace
