@@ -50,14 +50,16 @@ void ReportState::numberItem(ItemRecord& item) {
 }
 
 void ReportState::rankStandardOrder() {
-  // The folded names made once, side by side in one text, not in every comparison; their first
-  // eight bytes as one number tell most pairs apart without reading the names.
-  std::string folded;
+  // The folded names made once, side by side in one text, not in every comparison; eight of
+  // their bytes as one number tell most pairs apart without reading the names: the first eight
+  // after the beginning all names share (a generated program's prefix, say), which decides no
+  // comparison.
   std::size_t total = 0;
   for (const ItemRecord* item : items) total += item->name.size();
-  folded.reserve(total);
+  std::string folded(total, '\0');
+  std::size_t at = 0;
   for (const ItemRecord* item : items)
-    for (char c : item->name) folded += platform::lowerAscii(c);
+    for (char c : item->name) folded[at++] = platform::lowerAscii(c);
   struct Key {
     std::uint64_t head;
     std::string_view folded;
@@ -65,14 +67,22 @@ void ReportState::rankStandardOrder() {
   };
   std::vector<Key> keys;
   keys.reserve(items.size());
-  std::size_t at = 0;
+  at = 0;
   for (ItemRecord* item : items) {
-    const std::string_view name(folded.data() + at, item->name.size());
-    at += name.size();
-    std::uint64_t head = 0;
+    keys.push_back(Key{0, std::string_view(folded.data() + at, item->name.size()), item});
+    at += item->name.size();
+  }
+  std::size_t shared = keys.empty() ? 0 : keys.front().folded.size();
+  for (const Key& key : keys) {
+    const std::string_view first = keys.front().folded;
+    shared = std::min(shared, key.folded.size());
+    shared = static_cast<std::size_t>(std::mismatch(first.begin(), first.begin() + shared, key.folded.begin()).first -
+                                      first.begin());
+  }
+  for (Key& key : keys) {
+    const std::string_view rest = key.folded.substr(shared);
     for (std::size_t i = 0; i < 8; ++i)
-      head = head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-    keys.push_back(Key{head, name, item});
+      key.head = key.head << 8 | (i < rest.size() ? static_cast<unsigned char>(rest[i]) : 0u);
   }
   auto less = [](const Key& a, const Key& b) {
     if (a.head != b.head) return a.head < b.head;
