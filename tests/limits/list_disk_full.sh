@@ -6,6 +6,7 @@
 # taskset; skipped (77) otherwise.
 #   tests/limits/list_disk_full.sh <kav>
 set -euo pipefail
+source "$(dirname "$0")/same_outputs.sh"
 kav=$(realpath "$1")
 work=$(mktemp -d /tmp/kav-list-full-XXXXXX)
 device="$work/device"
@@ -43,20 +44,14 @@ room=$(((without + (with - without) / 2) / 4096 * 4096))
 umount "$device"
 mountDevice "$room"
 
-run "$work/one-core.txt" "taskset -c 0" "${lists[@]}"
-run "$work/cores.txt" "" "${lists[@]}"
-if ! diff "$work/one-core.txt" "$work/cores.txt" >/dev/null; then
-  echo "FAILED: the console differs from that of the run on one core"
-  diff "$work/one-core.txt" "$work/cores.txt" | head -20
-  exit 1
-fi
-stop="disk full or disk writing error - execution stopped"
-lines=$(grep -v '^$' "$work/cores.txt")
-if [ "$(grep -c "$stop" <<<"$lines")" != 1 ] || [ "$(tail -1 <<<"$lines")" != "status 1" ] ||
-  [ "$(tail -2 <<<"$lines" | head -1)" != "$stop" ] ||
-  ! tail -3 <<<"$lines" | head -1 | grep -q '^writing .*(option -'; then
-  echo "FAILED: not one stop after the line of the list being written, status 1"
-  tail -8 "$work/cores.txt"
+mkdir "$work/one-core" "$work/cores"
+run "$work/one-core/console.txt" "taskset -c 0" "${lists[@]}"
+run "$work/cores/console.txt" "" "${lists[@]}"
+same_outputs "$work/one-core" "$work/cores" "the run on one core" console.txt
+stopped_once "$work/cores/console.txt"
+if ! grep -v '^$' "$work/cores/console.txt" | tail -3 | head -1 | grep -q '^writing .*(option -'; then
+  echo "FAILED: the stop does not follow the line of the list being written"
+  tail -8 "$work/cores/console.txt"
   exit 1
 fi
 echo "a full device while the lists are written stopped the run as one core writing them in turn does"

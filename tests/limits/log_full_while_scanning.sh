@@ -6,10 +6,11 @@
 # Needs root, to mount a small device, and taskset; skipped (77) otherwise.
 #   tests/limits/log_full_while_scanning.sh <kav>
 set -euo pipefail
+source "$(dirname "$0")/same_outputs.sh"
 kav=$(realpath "$1")
 work=$(mktemp -d /tmp/kav-log-full-XXXXXX)
 device="$work/device"
-mkdir "$device" "$work/src"
+mkdir "$device" "$work/src" "$work/one-core" "$work/cores"
 cleanup() {
   umount "$device" 2>/dev/null || true
   rm -rf "$work"
@@ -41,20 +42,13 @@ run() {
   (cd "$device" && rm -f KAV.LOG KAV.LST && $2 "$kav" -L "$work/src/*.lsp") </dev/null >"$1" 2>&1 || status=$?
   echo "status $status" >>"$1"
 }
-run "$work/one-core.txt" "taskset -c 0"
-run "$work/cores.txt" ""
-if ! diff "$work/one-core.txt" "$work/cores.txt" >/dev/null; then
-  echo "FAILED: the console differs from that of the run on one core"
-  diff "$work/one-core.txt" "$work/cores.txt" | head -20
-  exit 1
-fi
-stop="disk full or disk writing error - execution stopped"
-lines=$(grep -v '^$' "$work/cores.txt")
-if [ "$(grep -c "$stop" <<<"$lines")" != 1 ] || [ "$(tail -1 <<<"$lines")" != "status 1" ] ||
-  [ "$(tail -2 <<<"$lines" | head -1)" != "$stop" ] || ! grep -q 'PART00.LSP' <<<"$lines" ||
-  grep -q 'PART59.LSP' <<<"$lines"; then
-  echo "FAILED: not one stop within pass 1, status 1"
-  tail -8 "$work/cores.txt"
+run "$work/one-core/console.txt" "taskset -c 0"
+run "$work/cores/console.txt" ""
+same_outputs "$work/one-core" "$work/cores" "the run on one core" console.txt
+stopped_once "$work/cores/console.txt"
+if ! grep -q 'PART00.LSP' "$work/cores/console.txt" || grep -q 'PART59.LSP' "$work/cores/console.txt"; then
+  echo "FAILED: the stop is not within pass 1"
+  tail -8 "$work/cores/console.txt"
   exit 1
 fi
 echo "a full log device while the files are scanned stopped the run as one core scanning them in turn does"

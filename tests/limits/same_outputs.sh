@@ -1,6 +1,7 @@
-# Sourced by the limits tests: same_outputs <expected folder> <folder> <what the first run was>
-# <file>... compares each file of two runs, their dates and times masked (the listing's are those
-# of its run), and fails the test at the first that differs.
+# Sourced by the limits tests.
+# same_outputs <expected folder> <folder> <what the first run was> <file>... compares each file of
+# two runs, their dates and times masked (the listing's are those of its run), and fails the test
+# at the first that differs.
 same_outputs() {
   local expected=$1 actual=$2 what=$3
   shift 3
@@ -13,4 +14,16 @@ same_outputs() {
       exit 1
     fi
   done
+}
+
+# stopped_once <console>: fails the test unless the console ends in the disk-full stop, printed
+# once, and then "status 1" (empty lines aside).
+stopped_once() {
+  local stop="disk full or disk writing error - execution stopped" lines
+  lines=$(grep -v '^$' "$1")
+  if [ "$(grep -c "$stop" <<<"$lines")" != 1 ] || [ "$(tail -2 <<<"$lines")" != "$stop"$'\n'"status 1" ]; then
+    echo "FAILED: not one disk-full stop, then status 1"
+    tail -8 "$1"
+    exit 1
+  fi
 }
