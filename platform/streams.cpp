@@ -115,10 +115,7 @@ bool OutputFile::makeRoom() {
       background_ = false;
       return flush();
     }
-    if (region_.data() != nullptr)
-      w.buffer.lend(region_.data() + bufferSize_, bufferSize_);
-    else
-      w.buffer.allocate(bufferSize_);
+    w.buffer = fullBuffer(1);
     writer_ = std::move(writer);
   }
   Background& w = *writer_;
@@ -144,13 +141,19 @@ void OutputFile::setBuffers(std::size_t bufferSize) {
 // Moves what the first buffer holds into one of the full size, so that every write of a full
 // buffer still ends where the file has a whole number of buffers.
 void OutputFile::growBuffer() {
-  ByteBuffer grown;
-  if (bufferSize_ >= kRegionBuffer && region_.map(2 * bufferSize_))
-    grown.lend(region_.data(), bufferSize_);
-  else
-    grown.allocate(bufferSize_);
+  if (bufferSize_ >= kRegionBuffer) region_.map(2 * bufferSize_);
+  ByteBuffer grown = fullBuffer(0);
   std::memcpy(grown.data(), buffer_.data(), used_);
   buffer_.swap(grown);
+}
+
+ByteBuffer OutputFile::fullBuffer(unsigned half) {
+  ByteBuffer buffer;
+  if (region_.data() != nullptr)
+    buffer.lend(region_.data() + half * bufferSize_, bufferSize_);
+  else
+    buffer.allocate(bufferSize_);
+  return buffer;
 }
 
 void OutputFile::stopBackground() {

@@ -123,6 +123,9 @@ class OutputFile {
   bool makeRoom();
   void setBuffers(std::size_t bufferSize);
   void growBuffer();
+  // A buffer of the full size: the first or the second half of the region where there is one
+  // (this stream's, its writing thread's), else one of its own.
+  ByteBuffer fullBuffer(unsigned half);
   void writeOut(const char* data, std::size_t size);
   void fail(int error);
   void stopBackground();
