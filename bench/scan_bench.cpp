@@ -16,8 +16,11 @@
 #include "analyser/driver/option_reader.h"
 #include "analyser/driver/run.h"
 #include "analyser/driver/source_arguments.h"
+#include "platform/memory.h"
 
 int main(int argc, char** argv) {
+  // The heap of a run.
+  platform::growHeapOnLargePages(kav::kHeapGrowth);
   if (argc < 2) {
     std::fprintf(stderr, "usage: scan_bench <folder> [pattern] [-option...]\n");
     return 2;

@@ -5,15 +5,8 @@
 #include "platform/descriptors.h"
 #include "platform/memory.h"
 
-namespace {
-
-// The tables of a program of megabytes fit in it.
-constexpr std::size_t kHeapGrowth = std::size_t{16} << 20;
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  platform::growHeapOnLargePages(kHeapGrowth);
+  platform::growHeapOnLargePages(kav::kHeapGrowth);
   platform::openClosedStandardDescriptors();
   platform::bufferStandardOutput();
   platform::bufferStandardError();

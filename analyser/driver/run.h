@@ -23,6 +23,9 @@ namespace kav {
 
 // The call tree of a large program is hundreds of megabytes: written in large pieces.
 inline constexpr std::size_t kOutputBuffer = 1 << 20;
+// How far the heap grows at once, on large pages (platform/memory.h): the tables of a program
+// of megabytes fit in it.
+inline constexpr std::size_t kHeapGrowth = std::size_t{16} << 20;
 
 struct RunOutputs {
   platform::OutputFile output;  // the output file, KAV.LST by default
