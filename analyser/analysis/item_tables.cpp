@@ -34,7 +34,7 @@ unsigned ItemTables::hashName(std::string_view name) {
 
 ItemRecord* ItemTables::findItem(std::string_view name) const { return firstByName_.find(orPlaceholder(name)); }
 
-ItemRecord* ItemTables::findIndexedCalledItem(std::string_view name, std::uint64_t hash) const {
+ItemRecord* ItemTables::findCalledItem(std::string_view name, std::uint64_t hash) const {
   if (ItemRecord* item = firstByName_.find(name, hash)) return item;
   if (!bareIndex_.mayHold(hash)) return nullptr;
   const BareName* bare = bareIndex_.find(name, hash);

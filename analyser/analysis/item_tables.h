@@ -107,10 +107,18 @@ class ItemTables {
   // and most name no item.
   ItemRecord* findCalledItem(std::string_view name) const {
     if (name.empty()) name = kPlaceholderName;
-    const std::uint64_t hash = NameIndex<ItemRecord>::hashOf(name);
-    if (!firstByName_.mayHold(hash) && !bareIndex_.mayHold(hash)) return nullptr;
-    return findIndexedCalledItem(name, hash);
+    const std::uint64_t hash = calledNameHash(name);
+    if (!mayBeCalled(hash)) return nullptr;
+    return findCalledItem(name, hash);
   }
+  // The same in steps, for a caller that looks up many names of a text at once: the hash of a
+  // name that is not empty, which turns most names that are no item's away, and the search,
+  // whose memory can be fetched ahead.
+  static std::uint64_t calledNameHash(std::string_view name) { return NameIndex<ItemRecord>::hashOf(name); }
+  bool mayBeCalled(std::uint64_t hash) const { return firstByName_.mayHold(hash) || bareIndex_.mayHold(hash); }
+  ItemRecord* findCalledItem(std::string_view name, std::uint64_t hash) const;
+  void prefetchCalledSlot(std::uint64_t hash) const { firstByName_.prefetchSlot(hash); }
+  void prefetchCalledEntry(std::uint64_t hash) const { firstByName_.prefetchEntry(hash); }
   // A new entry's definition lies at the given site.
   ItemRecord& declareItem(std::string_view name, std::uint16_t flags, SourceSite site);
   // The same for a name that findItem just did not find: it is not searched for again.
@@ -153,7 +161,6 @@ class ItemTables {
   std::vector<DefinitionRecord*> liveDefinitions() const;
 
  private:
-  ItemRecord* findIndexedCalledItem(std::string_view name, std::uint64_t hash) const;
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
   // Gives every item its nameOrder.
   void orderNames();
@@ -203,12 +210,13 @@ class ItemTables {
 };
 
 // The items a list refers to and their definitions lie anywhere in memory: a loop over the list
-// fetches those a few rows ahead while it works on one row. Inlined always: the compiler may
-// take a function that only prefetches for one without effect, and drop its calls.
-template <typename Row, typename ItemOf>
+// fetches those a few rows ahead while it works on one row, further ahead for rows of little
+// work. Inlined always: the compiler may take a function that only prefetches for one without
+// effect, and drop its calls.
+template <std::size_t Ahead = 8, typename Row, typename ItemOf>
 [[gnu::always_inline]] inline void prefetchItemsAhead(const std::vector<Row>& rows, std::size_t i, ItemOf itemOf) {
-  if (i + 8 < rows.size()) __builtin_prefetch(itemOf(rows[i + 8]));
-  if (i + 4 < rows.size()) __builtin_prefetch(itemOf(rows[i + 4])->definition);
+  if (i + Ahead < rows.size()) __builtin_prefetch(itemOf(rows[i + Ahead]));
+  if (i + Ahead / 2 < rows.size()) __builtin_prefetch(itemOf(rows[i + Ahead / 2])->definition);
 }
 
 // The status tag letters D, M, E, C of the low four status bits.

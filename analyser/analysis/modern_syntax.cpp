@@ -253,7 +253,7 @@ int Scanner::skipDatum() {
     if (kind_ == TokenKind::Parenthesis) {
       if (token_[0] == ')') return 0;
       const int listDepth = depth_;
-      auto nothing = [](std::string_view, bool) { return false; };
+      auto nothing = [](std::string_view, bool, std::uint32_t) { return false; };
       while (depth_ >= listDepth)
         if (!passPlainModernRun<true>(listDepth - 1, nothing).atToken && nextModernSignificantToken() < 0) return -1;
     }

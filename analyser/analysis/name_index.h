@@ -1,11 +1,16 @@
 #pragma once
 // Finds the first item of a name in constant time: an open-addressing table of small slots,
-// the names compared through the items that hold them. A bit set of 16 bits a name, one bit
-// set by each name's hash, turns most other names away before the table is probed.
+// each with the hash and length of its name and where the index keeps a copy of the name and
+// the item. The copies lie one after the other, so that a name found is compared in memory
+// that the lookups share, not in items and strings spread over the heap. A bit set of 16 bits
+// a name, one bit set by each name's hash, turns most other names away before the table is
+// probed.
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +26,18 @@ class NameIndex {
   Item* find(std::string_view name, std::uint64_t hash) const {
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
-      if (slot.item == nullptr) return nullptr;
-      if (slot.hash == hash && slot.item->name == name) return slot.item;
+      if (slot.entry == kEmpty) return nullptr;
+      if (slot.hash == hash && slot.length == name.size() && sameBytes(nameAt(slot.entry), name.data(), name.size()))
+        return itemAt(slot.entry);
     }
+  }
+
+  // Fetch the slot where the search for a hash begins, and the entry in it, which reads the
+  // slot: for searches of many names, each fetched a few searches ahead of its own.
+  void prefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+  void prefetchEntry(std::uint64_t hash) const {
+    const Slot& slot = slots_[hash & mask_];
+    if (slot.entry != kEmpty) __builtin_prefetch(entries_.data() + slot.entry);
   }
 
   // False when no name of this hash is held.
@@ -35,14 +49,16 @@ class NameIndex {
   // Adds an item whose name is not indexed yet.
   void add(Item* item) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t hash = hashOf(item->name);
-    place(Slot{hash, item});
+    const std::string_view name = item->name;
+    const std::uint64_t hash = hashOf(name);
+    place(Slot{hash, static_cast<std::uint32_t>(name.size()), keep(item, name)});
     mark(hash);
     ++count_;
   }
 
   void clear() {
     slots_.assign(1024, Slot{});
+    entries_.assign(kEntryAlignment, 0);
     mask_ = slots_.size() - 1;
     count_ = 0;
     sizeFilter();
@@ -82,15 +98,50 @@ class NameIndex {
   }
 
  private:
+  // An entry is the item's address and then the name, at a multiple of the alignment; none
+  // starts at 0, which marks an empty slot.
+  static constexpr std::uint32_t kEmpty = 0;
+  static constexpr std::size_t kEntryAlignment = 8;
   struct Slot {
     std::uint64_t hash = 0;
-    Item* item = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t entry = kEmpty;
   };
 
-  void place(const Slot& entry) {
-    std::size_t i = entry.hash & mask_;
-    while (slots_[i].item != nullptr) i = (i + 1) & mask_;
-    slots_[i] = entry;
+  std::uint32_t keep(Item* item, std::string_view name) {
+    const std::size_t at = entries_.size();
+    // Names of more than 4 GB are more than the run has memory for.
+    if (at > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    entries_.resize(at + sizeof item + (name.size() + kEntryAlignment - 1) / kEntryAlignment * kEntryAlignment);
+    std::memcpy(entries_.data() + at, &item, sizeof item);
+    if (!name.empty()) std::memcpy(entries_.data() + at + sizeof item, name.data(), name.size());
+    return static_cast<std::uint32_t>(at);
+  }
+  Item* itemAt(std::uint32_t entry) const {
+    Item* item;
+    std::memcpy(&item, entries_.data() + entry, sizeof item);
+    return item;
+  }
+  const char* nameAt(std::uint32_t entry) const { return entries_.data() + entry + sizeof(Item*); }
+
+  // Whether two texts of n bytes are the same, in loads of eight bytes where they reach.
+  static bool sameBytes(const char* a, const char* b, std::size_t n) {
+    if (n < 8) return std::memcmp(a, b, n) == 0;
+    auto chunk = [](const char* p) {
+      std::uint64_t value;
+      std::memcpy(&value, p, 8);
+      return value;
+    };
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (chunk(a + i) != chunk(b + i)) return false;
+    // The last eight bytes, overlapping the chunk before them.
+    return chunk(a + n - 8) == chunk(b + n - 8);
+  }
+
+  void place(const Slot& slot) {
+    std::size_t i = slot.hash & mask_;
+    while (slots_[i].entry != kEmpty) i = (i + 1) & mask_;
+    slots_[i] = slot;
   }
 
   void grow() {
@@ -99,7 +150,7 @@ class NameIndex {
     mask_ = slots_.size() - 1;
     sizeFilter();
     for (const Slot& slot : old)
-      if (slot.item != nullptr) {
+      if (slot.entry != kEmpty) {
         place(slot);
         mark(slot.hash);
       }
@@ -116,6 +167,7 @@ class NameIndex {
   }
 
   std::vector<Slot> slots_;
+  std::vector<char> entries_;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
   std::vector<std::uint64_t> filter_;

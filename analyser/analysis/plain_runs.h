@@ -111,7 +111,7 @@ bool Scanner::passPlainClassicRun(int stopDepth, Wanted wanted) {
       if (!Data) {
         // The quote words hide the datum after them.
         if (isClassicQuoteWord(p, length)) break;
-        if (wanted(std::string_view(reinterpret_cast<const char*>(p), length))) {
+        if (wanted(std::string_view(reinterpret_cast<const char*>(p), length), position_.line + lines)) {
           const unsigned char* start = p;
           p = end;
           commit();
@@ -224,7 +224,7 @@ Scanner::ModernRunEnd Scanner::passPlainModernRun(int stopDepth, Wanted wanted) 
       const unsigned atHead = (state & kAfterOpen) ? unsigned{kAtHead} : 0u;
       state = (state & kParenthesisBits) | atHead | kAtSymbolEnd;
       p = end;
-      if (!Data && wanted(symbol, atHead != 0)) {
+      if (!Data && wanted(symbol, atHead != 0, position_.line + lines)) {
         commit();
         startToken();
         tokenText_ = symbol.data();

@@ -9,19 +9,42 @@
 namespace kav {
 
 Recogniser::Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
-                       std::uint16_t& lambdaCounter, Deferred* deferred)
+                       std::uint16_t& lambdaCounter, PendingCalls& calls, Deferred* deferred)
     : scanner_(scanner),
       items_(items),
       file_(file),
       dialect_(dialect),
       lambdaCounter_(lambdaCounter),
+      calls_(calls),
       deferred_(deferred) {}
 
 void Recogniser::findDefinitions() {
-  if (dialect_.modern)
-    scanner_.firstScan() ? modernPassOne() : modernPassTwo();
-  else
-    scanner_.firstScan() ? passOne() : passTwo();
+  try {
+    if (dialect_.modern)
+      scanner_.firstScan() ? modernPassOne() : modernPassTwo();
+    else
+      scanner_.firstScan() ? passOne() : passTwo();
+  } catch (const ScanStopped&) {
+    // The calls found before the stop count.
+    listCalls();
+    throw;
+  }
+  listCalls();
+}
+
+void Recogniser::listCalls() {
+  constexpr std::size_t kSlotsAhead = 16, kEntriesAhead = 8;
+  for (std::size_t i = 0; i < sites_.size(); ++i) {
+    if (i + kSlotsAhead < sites_.size() && sites_[i + kSlotsAhead].called == nullptr)
+      items_.prefetchCalledSlot(sites_[i + kSlotsAhead].hash);
+    if (i + kEntriesAhead < sites_.size() && sites_[i + kEntriesAhead].called == nullptr)
+      items_.prefetchCalledEntry(sites_[i + kEntriesAhead].hash);
+    const CallSite& site = sites_[i];
+    ItemRecord* called = site.called;
+    if (called == nullptr) called = items_.findCalledItem(std::string_view(site.name, site.length), site.hash);
+    if (called != nullptr) calls_.push_back(PendingCall{site.caller, called, site.line});
+  }
+  sites_.clear();
 }
 
 bool Recogniser::definedHere(const ItemRecord& item) const {
@@ -132,7 +155,7 @@ void Recogniser::passOne() {
 // unless it is part of the name after one. So the tokens between are passed in runs.
 void Recogniser::schemePassOne() {
   constexpr int kNoStopDepth = std::numeric_limits<int>::min();
-  auto define = [](std::string_view symbol) { return symbol == "define"; };
+  auto define = [](std::string_view symbol, std::uint32_t) { return symbol == "define"; };
   for (;;) {
     if (!scanner_.passClassicRun(kNoStopDepth, define) && scanner_.nextClassicUnquotedToken() < 0) return;
     if (scanner_.depth() == 0) continue;
@@ -167,7 +190,9 @@ void Recogniser::passTwo() {
 constexpr int kNoStopDepth = -1;
 
 void Recogniser::modernPassOne() {
-  auto wanted = [this](std::string_view symbol, bool head) { return head && mayOpenDefinitionOrTemplate(symbol); };
+  auto wanted = [this](std::string_view symbol, bool head, std::uint32_t) {
+    return head && mayOpenDefinitionOrTemplate(symbol);
+  };
   for (;;) {
     if (readModernMattering(kNoStopDepth, wanted) < 0) return;
     const std::uint16_t status = definitionStatus();
@@ -179,7 +204,9 @@ void Recogniser::modernPassOne() {
 }
 
 void Recogniser::modernPassTwo() {
-  auto wanted = [this](std::string_view symbol, bool head) { return head && mayOpenDefinitionOrTemplate(symbol); };
+  auto wanted = [this](std::string_view symbol, bool head, std::uint32_t) {
+    return head && mayOpenDefinitionOrTemplate(symbol);
+  };
   for (;;) {
     if (readModernMattering(kNoStopDepth, wanted) < 0) return;
     if (definitionStatus() == 0) continue;
@@ -231,29 +258,25 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
   ItemRecord* const closingItem = items_.findItem(")");
   // Locals: the token loop must not reload the dialect after every call.
   const bool modern = dialect_.modern, scheme = dialect_.scheme, lambda = dialect_.lambda;
-  // The tokens of a body that the loop below passes over without a step: a symbol that names
-  // no item, nor opens an inner definition or a lambda form (with -XMODERN, that stands at the
-  // head of a list), and a parenthesis that names no item and leaves the body open. Runs of
-  // them are taken in one loop over the text; a run stops at a symbol that matters, with the
-  // item it calls.
+  // The tokens of a body that the loop below passes over without a step: a symbol that opens
+  // no inner definition nor lambda form (with -XMODERN, that stands at the head of a list), and
+  // a parenthesis that names no item and leaves the body open. Runs of them are taken in one
+  // loop over the text, which notes the symbols that may call items as it passes them; a run
+  // stops at a symbol that matters.
   const bool plainRuns = openingItem == nullptr && closingItem == nullptr;
-  ItemRecord* runCall = nullptr;
-  bool ranToSymbol = false;
-  auto matters = [&](std::string_view symbol) {
-    runCall = items_.findCalledItem(symbol);
-    ranToSymbol = runCall != nullptr || (scheme && symbol == "define") || (lambda && symbol == "lambda");
-    return ranToSymbol;
+  auto matters = [&](std::string_view symbol, std::uint32_t line) {
+    if ((scheme && symbol == "define") || (lambda && symbol == "lambda")) return true;
+    noteCallSite(*open.back().item, symbol, line);
+    return false;
   };
-  auto mattersModern = [&](std::string_view symbol, bool head) {
-    runCall = items_.findCalledItem(symbol);
-    ranToSymbol =
-        runCall != nullptr || (head && ((lambda && dialect_.isLambda(symbol)) || mayOpenDefinitionOrTemplate(symbol)));
-    return ranToSymbol;
+  auto mattersModern = [&](std::string_view symbol, bool head, std::uint32_t line) {
+    if (head && ((lambda && dialect_.isLambda(symbol)) || mayOpenDefinitionOrTemplate(symbol))) return true;
+    noteCallSite(*open.back().item, symbol, line);
+    return false;
   };
 
   begin(outermost);
   while (!open.empty()) {
-    ranToSymbol = false;
     if (!plainRuns) {
       if (read() < 0) return endAll();
     } else if (modern) {
@@ -284,12 +307,8 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
         continue;
       }
     }
-    if (ItemRecord* called = ranToSymbol ? runCall : calledItem(token, openingItem, closingItem)) {
-      if (deferred_ != nullptr)
-        deferred_->calls.push_back(PendingCall{open.back().item, called, scanner_.line()});
-      else
-        items_.addCallElement(*open.back().item, *called, scanner_.line());
-    }
+    if (ItemRecord* called = calledItem(token, openingItem, closingItem))
+      sites_.push_back(CallSite{open.back().item, called, nullptr, 0, scanner_.line(), 0});
   }
   return true;
 }

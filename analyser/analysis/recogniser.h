@@ -25,21 +25,24 @@ class Recogniser {
     std::uint32_t line;
     std::size_t keptBefore;
   };
+  struct Deferred {
+    const std::vector<Console::KeptText>& kept;
+    std::vector<PendingDefinition> definitions;
+  };
+  // The calls of the bodies, in the order found. They are recorded after the scan, one after
+  // the other: recording a call reads the called item's definition, which a lookup of names
+  // spread over a big program rarely finds in the cache, and the scan would wait for each.
   struct PendingCall {
     ItemRecord* caller;
     ItemRecord* called;
     std::uint32_t line;
   };
-  struct Deferred {
-    const std::vector<Console::KeptText>& kept;
-    std::vector<PendingDefinition> definitions;
-    std::vector<PendingCall> calls;
-  };
+  using PendingCalls = std::vector<PendingCall>;
 
-  // The file is the one being scanned: definitions found lie in it. With a deferred list the
-  // scan leaves the item tables as they are and puts its definitions and calls there.
+  // The file is the one being scanned: definitions found lie in it, and calls go to the given
+  // list. With a deferred list the scan also leaves its definitions there, undeclared.
   Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
-             std::uint16_t& lambdaCounter, Deferred* deferred = nullptr);
+             std::uint16_t& lambdaCounter, PendingCalls& calls, Deferred* deferred = nullptr);
 
   // A definition found at the given site: a new item, or a redefinition of a known one.
   static void declareDefinition(ItemTables& items, const Dialect& dialect, const std::string& name,
@@ -136,13 +139,35 @@ class Recogniser {
   // False when the file ended inside the body.
   bool parseBody(ItemRecord& item);
   ItemRecord* calledItem(std::string_view token, ItemRecord* openingItem, ItemRecord* closingItem) const;
+  // A symbol of a body that stands where it is in the text, which may name an item.
+  void noteCallSite(ItemRecord& caller, std::string_view symbol, std::uint32_t line) {
+    const std::uint64_t hash = ItemTables::calledNameHash(symbol);
+    if (items_.mayBeCalled(hash))
+      sites_.push_back(CallSite{&caller, nullptr, symbol.data(), static_cast<std::uint32_t>(symbol.size()), line, hash});
+  }
+  // Looks up the names of the sites noted and lists their calls.
+  void listCalls();
 
   Scanner& scanner_;
   ItemTables& items_;
   SourceFileRecord& file_;
   Dialect dialect_;
   std::uint16_t& lambdaCounter_;
+  PendingCalls& calls_;
   Deferred* deferred_;
+  // The symbols of the bodies that may call items, in the order found, looked up once the scan
+  // is done: each lookup reads memory spread over all names, and looked up one after the other,
+  // the names are fetched side by side, not while the scan waits. A symbol that does not
+  // stand in the text is looked up at once.
+  struct CallSite {
+    ItemRecord* caller;
+    ItemRecord* called;  // null until looked up
+    const char* name;    // in the text
+    std::uint32_t length;
+    std::uint32_t line;
+    std::uint64_t hash;
+  };
+  std::vector<CallSite> sites_;
 
   // -XMODERN SCHEME: the depth of the macro template being read (0 outside), where a define is
   // template text; whether the last token was a "#:keyword" and whether the list last opened

@@ -267,7 +267,7 @@ int Scanner::skipQuotedClassicData() {
     if (nextClassicSignificantToken() < 0) return -1;
     if (kind_ == TokenKind::Parenthesis && token_[0] == '(') {
       const int listDepth = depth_;
-      auto nothing = [](std::string_view) { return false; };
+      auto nothing = [](std::string_view, std::uint32_t) { return false; };
       while (depth_ >= listDepth)
         if (!passPlainClassicRun<true>(listDepth - 1, nothing) && nextClassicSignificantToken() < 0) return -1;
     }
@@ -277,7 +277,7 @@ int Scanner::skipQuotedClassicData() {
 }
 
 bool Scanner::skipClassicToTopLevel() {
-  auto nothing = [](std::string_view) { return false; };
+  auto nothing = [](std::string_view, std::uint32_t) { return false; };
   while (depth_ != 0)
     if (!passPlainClassicRun<false>(0, nothing) && nextClassicUnquotedToken() < 0) return false;
   return true;

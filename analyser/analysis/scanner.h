@@ -158,8 +158,9 @@ class Scanner {
   bool skipClassicToTopLevel();
   // Passes the plain tokens of a body whose first depth is bodyDepth, as nextClassicUnquotedToken
   // would read them, up to the next token that may matter to the caller: the ")" that ends the
-  // body, or a symbol that `wanted` accepts. True with that token read; false, with nothing of
-  // the next token read, when it takes the careful way (plain_runs.h).
+  // body, or a symbol that `wanted` accepts, given the symbol and its line. True with that token
+  // read; false, with nothing of the next token read, when it takes the careful way
+  // (plain_runs.h).
   template <typename Wanted>
   bool passClassicBodyRun(int bodyDepth, Wanted wanted);
   // The same up to a parenthesis that leaves the depth at stopDepth, whatever side of it the
@@ -178,7 +179,7 @@ class Scanner {
   };
   // Passes the plain tokens that follow, as nextModernUnquotedToken would read them, up to a
   // parenthesis that leaves the depth at stopDepth or a symbol that `wanted` accepts, given
-  // the symbol and whether it stands at the head of a list (plain_runs.h).
+  // the symbol, whether it stands at the head of a list and its line (plain_runs.h).
   template <typename Wanted>
   ModernRunEnd passModernRun(int stopDepth, Wanted wanted);
   int nextModernUnquotedToken() {

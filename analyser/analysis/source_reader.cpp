@@ -52,7 +52,8 @@ struct SourceReader::WorkerScan {
   bool again = false;
   const std::uint16_t functionsBefore = record.functionCount;
   std::vector<Console::KeptText> kept;
-  Recogniser::Deferred deferred{kept, {}, {}};
+  Recogniser::Deferred deferred{kept, {}};
+  Recogniser::PendingCalls calls;
   bool completed = false;
   std::exception_ptr failure;
   std::atomic<bool> done{false};
@@ -139,7 +140,8 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
       console.keepOutputIn(&scan.kept, keptBytes_);
       FileByteSource source(scan.file);
       scan.completed =
-          scanIn(ScanPlace{position, console, workerTexts_[worker], &scan.deferred}, source, scan.record, scan.firstScan);
+          scanIn(ScanPlace{position, console, workerTexts_[worker], scan.calls, &scan.deferred}, source, scan.record,
+                 scan.firstScan);
     } catch (const Console::KeptTooMuch&) {
       scan.again = true;
     } catch (...) {
@@ -203,12 +205,17 @@ void SourceReader::printFindings(WorkerScan& scan) {
                                   SourceSite{&scan.record, definition.line});
   }
   console_.printKept(scan.kept, printed, scan.kept.size());
-  const std::vector<Recogniser::PendingCall>& calls = scan.deferred.calls;
+  recordCalls(scan.calls);
+  if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());
+}
+
+// In one loop of independent steps the called items' definitions are fetched side by side.
+void SourceReader::recordCalls(Recogniser::PendingCalls& calls) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    prefetchItemsAhead(calls, i, [](const Recogniser::PendingCall& call) { return call.called; });
+    prefetchItemsAhead<16>(calls, i, [](const Recogniser::PendingCall& call) { return call.called; });
     items_.addCallElement(*calls[i].caller, *calls[i].called, calls[i].line);
   }
-  if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());
+  calls.clear();
 }
 
 void SourceReader::finishAll() {
@@ -222,14 +229,18 @@ void SourceReader::dropScans() {
 
 void SourceReader::scan(ByteSource& source, SourceFileRecord& record, bool firstScan) {
   // The size of the file as it was opened; a text of a test has none.
-  if (scanIn(ScanPlace{position_, console_, text_, nullptr}, source, record, firstScan) && !position_.path.empty())
+  calls_.clear();
+  const bool completed = scanIn(ScanPlace{position_, console_, text_, calls_, nullptr}, source, record, firstScan);
+  // A scan stopped by a symbol too long still made the calls it found before.
+  recordCalls(calls_);
+  if (completed && !position_.path.empty())
     record.size = static_cast<std::uint32_t>(source.expectedSize());
 }
 
 bool SourceReader::scanIn(ScanPlace place, ByteSource& source, SourceFileRecord& record, bool firstScan) {
   Scanner scanner(source, place.text, place.position, place.console, options_, firstScan);
   Dialect dialect = Dialect::from(options_);
-  Recogniser recogniser(scanner, items_, record, dialect, lambdaCounter_, place.deferred);
+  Recogniser recogniser(scanner, items_, record, dialect, lambdaCounter_, place.calls, place.deferred);
   try {
     recogniser.findDefinitions();
   } catch (const ScanStopped&) {

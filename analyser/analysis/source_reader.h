@@ -64,6 +64,7 @@ class SourceReader {
     SourcePosition& position;
     Console& console;
     SourceText& text;
+    Recogniser::PendingCalls& calls;
     Recogniser::Deferred* deferred;
   };
   struct WorkerScan;
@@ -80,6 +81,7 @@ class SourceReader {
   void startOnWorker(SourceFileRecord& record);
   void finishOldest();
   void printFindings(WorkerScan& scan);
+  void recordCalls(Recogniser::PendingCalls& calls);
   void finishAll();
   // The run stops: every pending scan is dropped unprinted.
   void dropScans();
@@ -96,6 +98,7 @@ class SourceReader {
   // The text of the file being scanned; its memory serves every file of the run. Each worker
   // keeps one of its own.
   SourceText text_;
+  Recogniser::PendingCalls calls_;
   std::vector<SourceText> workerTexts_;
   unsigned workerCount_;
   std::size_t keptBytes_ = kKeptBytes;

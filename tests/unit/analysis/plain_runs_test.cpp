@@ -23,6 +23,9 @@ enum class Reader { Classic, ModernLisp, ModernScheme };
 bool wantedSymbol(std::string_view symbol, bool head) {
   return symbol == "f" || symbol == "define" || symbol == "lambda" || (head && symbol.size() >= 5 && symbol.substr(0, 3) == "def");
 }
+// A symbol the reader notes where it stands, as a body notes its calls, without stopping.
+constexpr std::string_view kNotedSymbol = "g";
+std::string notedEvent(std::uint32_t line) { return "noted line " + std::to_string(line); }
 
 struct Seen {
   std::vector<std::string> events;
@@ -49,11 +52,15 @@ Seen read(const std::string& text, Reader reader, Extent extent, bool inRuns) {
     if (extent == Extent::WholeText || careful() >= 0) {
       const bool body = extent == Extent::Body;
       const int kBodyDepth = body ? 1 : std::numeric_limits<int>::min();
-      auto classicWanted = [](std::string_view symbol) { return wantedSymbol(symbol, false); };
+      auto modernWanted = [&seen](std::string_view symbol, bool head, std::uint32_t line) {
+        if (symbol == kNotedSymbol) seen.events.push_back(notedEvent(line));
+        return wantedSymbol(symbol, head);
+      };
+      auto classicWanted = [&](std::string_view symbol, std::uint32_t line) { return modernWanted(symbol, false, line); };
       for (;;) {
         bool taken = false;
         if (inRuns && modern)
-          taken = scanner.passModernRun(body ? 0 : -1, wantedSymbol).atToken;
+          taken = scanner.passModernRun(body ? 0 : -1, modernWanted).atToken;
         else if (inRuns)
           taken = body ? scanner.passClassicBodyRun(kBodyDepth, classicWanted)
                        : scanner.passClassicRun(std::numeric_limits<int>::min(), classicWanted);
@@ -68,6 +75,8 @@ Seen read(const std::string& text, Reader reader, Extent extent, bool inRuns) {
         const bool matters = scanner.depth() < kBodyDepth ||
                              (scanner.kind() == TokenKind::Symbol ? wantedSymbol(scanner.token(), head && modern)
                                                                   : scanner.kind() != TokenKind::Parenthesis);
+        if (scanner.kind() == TokenKind::Symbol && scanner.token() == kNotedSymbol)
+          seen.events.push_back(notedEvent(scanner.line()));
         if (!matters) continue;
         std::ostringstream event;
         event << scanner.token() << " line " << scanner.line() << " depth " << scanner.depth() << " comments "
@@ -116,6 +125,7 @@ TEST(PlainRuns, StopWhereTokenAfterTokenWouldMatter) {
       "a (b (c (d f) f) f) f) next",
       "a\n\n\t\v\ff\x0c(f\n)) f",
       "(lambda (x) (f x)) (define (g) (f))) f",
+      "g\n(g \"x\ny\" g) ; g\n g\r\ng 'g '(g) f\n\ng) g",  // the noted symbols' lines
       "unterminated (f \"string",
       "f",
   };
