@@ -64,36 +64,41 @@ class NameIndex {
     sizeFilter();
   }
 
+  // Short names are hashed in few steps, one after the other: the hash of every symbol of a body
+  // is waited for. Two chunks are mixed side by side, and the lengths fold in at the end.
   static std::uint64_t hashOf(std::string_view name) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
     const char* p = name.data();
     const std::size_t n = name.size();
-    auto mix = [&h](std::uint64_t chunk) {
-      h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 31;
-    };
-    if (n >= 8) {
+    auto load8 = [p](std::size_t i) {
       std::uint64_t chunk;
-      for (std::size_t i = 0; i + 8 <= n; i += 8) {
-        std::memcpy(&chunk, p + i, 8);
-        mix(chunk);
+      std::memcpy(&chunk, p + i, 8);
+      return chunk;
+    };
+    std::uint64_t a, b;
+    if (n >= 8) {
+      // The first and the last eight bytes, overlapping for names of less than 16, and for
+      // longer names every chunk between, folded into the two in turn.
+      a = load8(0);
+      b = load8(n - 8);
+      for (std::size_t i = 8; i + 8 < n; i += 16) {
+        a = (a ^ load8(i)) * 0x9FB21C651E98DF25ull;
+        if (i + 16 < n) b = (b ^ load8(i + 8)) * 0xC2B2AE3D27D4EB4Full;
       }
-      // The last eight bytes, overlapping the chunks before them.
-      std::memcpy(&chunk, p + n - 8, 8);
-      mix(chunk);
     } else if (n >= 4) {
-      // Two loads that overlap take every byte.
       std::uint32_t low, high;
       std::memcpy(&low, p, 4);
       std::memcpy(&high, p + n - 4, 4);
-      mix(low | static_cast<std::uint64_t>(high) << 32);
-    } else if (n > 0) {
-      auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
-      mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+      a = low;
+      b = high;
     } else {
-      mix(0);
+      auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+      a = n > 0 ? byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 : 0;
+      b = 0;
     }
-    h *= 0x94D049BB133111EBull;
+    std::uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    const std::uint64_t g = (b ^ n) * 0x94D049BB133111EBull;
+    h ^= std::rotl(g, 32);
+    h *= 0xFF51AFD7ED558CCDull;
     return h ^ (h >> 29);
   }
 
