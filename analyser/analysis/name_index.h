@@ -21,7 +21,12 @@ class NameIndex {
  public:
   NameIndex() { clear(); }
 
-  Item* find(std::string_view name) const { return find(name, hashOf(name)); }
+  // The filter first: most names searched for this way are new ones, whose slot would be read
+  // in vain.
+  Item* find(std::string_view name) const {
+    const std::uint64_t hash = hashOf(name);
+    return mayHold(hash) ? find(name, hash) : nullptr;
+  }
   // With the hash of the name, where one name is looked up in several indexes.
   Item* find(std::string_view name, std::uint64_t hash) const {
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {

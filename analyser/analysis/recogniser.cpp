@@ -42,7 +42,10 @@ void Recogniser::listCalls() {
     const CallSite& site = sites_[i];
     ItemRecord* called = site.called;
     if (called == nullptr) called = items_.findCalledItem(std::string_view(site.name, site.length), site.hash);
-    if (called != nullptr) calls_.push_back(PendingCall{site.caller, called, site.line});
+    if (called == nullptr) continue;
+    // Recording the call reads the item and its definition: the item is fetched now.
+    __builtin_prefetch(called);
+    calls_.push_back(PendingCall{site.caller, called, site.line});
   }
   sites_.clear();
 }
