@@ -103,8 +103,8 @@ class ItemTables {
 
   ItemRecord* findItem(std::string_view name) const;
   // The item that a call of the name refers to: its own, or for a bare name (with -XMODERN)
-  // the definition of that name with a package prefix. Every symbol of every body comes here,
-  // and most name no item.
+  // the definition of that name with a package prefix. Every symbol of a body comes here or
+  // through the steps below, and most name no item.
   ItemRecord* findCalledItem(std::string_view name) const {
     if (name.empty()) name = kPlaceholderName;
     const std::uint64_t hash = calledNameHash(name);
