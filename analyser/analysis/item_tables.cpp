@@ -158,6 +158,13 @@ ElementRecord& ItemTables::addCallElement(ItemRecord& caller, ItemRecord& called
   return element;
 }
 
+void ItemTables::addCallElements(const std::vector<FoundCall>& calls) {
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    prefetchItemsAhead<16>(calls, i, [](const FoundCall& call) { return call.called; });
+    addCallElement(*calls[i].caller, *calls[i].called, calls[i].line);
+  }
+}
+
 void ItemTables::addCallerLink(ItemRecord& called, ItemRecord& caller) { addCallerLinkTo(*called.definition, caller); }
 
 void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller) {

@@ -35,6 +35,13 @@ inline constexpr unsigned kBucketCount = 1021;
 
 struct ItemRecord;
 
+// A call met at a line of the caller's body, before it is recorded.
+struct FoundCall {
+  ItemRecord* caller;
+  ItemRecord* called;
+  std::uint32_t line;
+};
+
 struct ElementRecord {
   ItemRecord* called = nullptr;
   std::uint32_t line = 0;
@@ -134,6 +141,9 @@ class ItemTables {
   void placeAtUserDefinedPlace(ItemRecord& item);
   // A call of the called item met at a line of the caller's body.
   ElementRecord& addCallElement(ItemRecord& caller, ItemRecord& called, std::uint32_t line);
+  // Calls in their order, as addCallElement records each: in one loop of independent steps,
+  // which fetches the called items and their definitions a few calls ahead.
+  void addCallElements(const std::vector<FoundCall>& calls);
   void addCallerLink(ItemRecord& called, ItemRecord& caller);
   // Puts the callers linked since the last time into each definition's list of callers, as
   // linking each in turn into the list would have: a pass links hundreds of thousands of

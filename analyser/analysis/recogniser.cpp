@@ -45,9 +45,13 @@ void Recogniser::listCalls() {
     if (called == nullptr) continue;
     // Recording the call reads the item and its definition: the item is fetched now.
     __builtin_prefetch(called);
-    calls_.push_back(PendingCall{site.caller, called, site.line});
+    calls_.push_back(FoundCall{site.caller, called, site.line});
   }
   sites_.clear();
+  if (deferred_ == nullptr) {
+    items_.addCallElements(calls_);
+    calls_.clear();
+  }
 }
 
 bool Recogniser::definedHere(const ItemRecord& item) const {
@@ -311,7 +315,7 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
       }
     }
     if (ItemRecord* called = calledItem(token, openingItem, closingItem))
-      sites_.push_back(CallSite{open.back().item, called, nullptr, 0, scanner_.line(), 0});
+      addSite(CallSite{open.back().item, called, nullptr, 0, scanner_.line(), 0});
   }
   return true;
 }

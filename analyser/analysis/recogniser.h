@@ -29,18 +29,16 @@ class Recogniser {
     const std::vector<Console::KeptText>& kept;
     std::vector<PendingDefinition> definitions;
   };
-  // The calls of the bodies, in the order found. They are recorded after the scan, one after
-  // the other: recording a call reads the called item's definition, which a lookup of names
-  // spread over a big program rarely finds in the cache, and the scan would wait for each.
-  struct PendingCall {
-    ItemRecord* caller;
-    ItemRecord* called;
-    std::uint32_t line;
-  };
-  using PendingCalls = std::vector<PendingCall>;
+  // The calls of the bodies, in the order found. They are recorded after they are looked up,
+  // one after the other: recording a call reads the called item's definition, which a lookup
+  // of names spread over a big program rarely finds in the cache, and the scan would wait for
+  // each.
+  using PendingCalls = std::vector<FoundCall>;
 
-  // The file is the one being scanned: definitions found lie in it, and calls go to the given
-  // list. With a deferred list the scan also leaves its definitions there, undeclared.
+  // The file is the one being scanned: definitions found lie in it. The calls are recorded as
+  // they are looked up, through the given list. With a deferred list the scan leaves the item
+  // tables as they are: it puts its definitions there, undeclared, and leaves its calls in the
+  // given list.
   Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
              std::uint16_t& lambdaCounter, PendingCalls& calls, Deferred* deferred = nullptr);
 
@@ -139,22 +137,6 @@ class Recogniser {
   // False when the file ended inside the body.
   bool parseBody(ItemRecord& item);
   ItemRecord* calledItem(std::string_view token, ItemRecord* openingItem, ItemRecord* closingItem) const;
-  // A symbol of a body that stands where it is in the text, which may name an item.
-  void noteCallSite(ItemRecord& caller, std::string_view symbol, std::uint32_t line) {
-    const std::uint64_t hash = ItemTables::calledNameHash(symbol);
-    if (items_.mayBeCalled(hash))
-      sites_.push_back(CallSite{&caller, nullptr, symbol.data(), static_cast<std::uint32_t>(symbol.size()), line, hash});
-  }
-  // Looks up the names of the sites noted and lists their calls.
-  void listCalls();
-
-  Scanner& scanner_;
-  ItemTables& items_;
-  SourceFileRecord& file_;
-  Dialect dialect_;
-  std::uint16_t& lambdaCounter_;
-  PendingCalls& calls_;
-  Deferred* deferred_;
   // The symbols of the bodies that may call items, in the order found, looked up once the scan
   // is done: each lookup reads memory spread over all names, and looked up one after the other,
   // the names are fetched side by side, not while the scan waits. A symbol that does not
@@ -167,6 +149,28 @@ class Recogniser {
     std::uint32_t line;
     std::uint64_t hash;
   };
+  // A symbol of a body that stands where it is in the text, which may name an item.
+  void noteCallSite(ItemRecord& caller, std::string_view symbol, std::uint32_t line) {
+    const std::uint64_t hash = ItemTables::calledNameHash(symbol);
+    if (items_.mayBeCalled(hash))
+      addSite(CallSite{&caller, nullptr, symbol.data(), static_cast<std::uint32_t>(symbol.size()), line, hash});
+  }
+  // A file of millions of calls is looked up in parts, as it goes.
+  void addSite(const CallSite& site) {
+    sites_.push_back(site);
+    if (sites_.size() == kSitesAtOnce) listCalls();
+  }
+  static constexpr std::size_t kSitesAtOnce = std::size_t{1} << 16;
+  // Looks up the names of the sites noted and lists their calls.
+  void listCalls();
+
+  Scanner& scanner_;
+  ItemTables& items_;
+  SourceFileRecord& file_;
+  Dialect dialect_;
+  std::uint16_t& lambdaCounter_;
+  PendingCalls& calls_;
+  Deferred* deferred_;
   std::vector<CallSite> sites_;
 
   // -XMODERN SCHEME: the depth of the macro template being read (0 outside), where a define is

@@ -205,17 +205,8 @@ void SourceReader::printFindings(WorkerScan& scan) {
                                   SourceSite{&scan.record, definition.line});
   }
   console_.printKept(scan.kept, printed, scan.kept.size());
-  recordCalls(scan.calls);
+  items_.addCallElements(scan.calls);
   if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());
-}
-
-// In one loop of independent steps the called items' definitions are fetched side by side.
-void SourceReader::recordCalls(Recogniser::PendingCalls& calls) {
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    prefetchItemsAhead<16>(calls, i, [](const Recogniser::PendingCall& call) { return call.called; });
-    items_.addCallElement(*calls[i].caller, *calls[i].called, calls[i].line);
-  }
-  calls.clear();
 }
 
 void SourceReader::finishAll() {
@@ -229,11 +220,8 @@ void SourceReader::dropScans() {
 
 void SourceReader::scan(ByteSource& source, SourceFileRecord& record, bool firstScan) {
   // The size of the file as it was opened; a text of a test has none.
-  calls_.clear();
-  const bool completed = scanIn(ScanPlace{position_, console_, text_, calls_, nullptr}, source, record, firstScan);
-  // A scan stopped by a symbol too long still made the calls it found before.
-  recordCalls(calls_);
-  if (completed && !position_.path.empty())
+  if (scanIn(ScanPlace{position_, console_, text_, calls_, nullptr}, source, record, firstScan) &&
+      !position_.path.empty())
     record.size = static_cast<std::uint32_t>(source.expectedSize());
 }
 

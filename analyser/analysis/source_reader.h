@@ -81,7 +81,6 @@ class SourceReader {
   void startOnWorker(SourceFileRecord& record);
   void finishOldest();
   void printFindings(WorkerScan& scan);
-  void recordCalls(Recogniser::PendingCalls& calls);
   void finishAll();
   // The run stops: every pending scan is dropped unprinted.
   void dropScans();
@@ -98,6 +97,7 @@ class SourceReader {
   // The text of the file being scanned; its memory serves every file of the run. Each worker
   // keeps one of its own.
   SourceText text_;
+  // Where a scan on this thread puts its calls as it records them.
   Recogniser::PendingCalls calls_;
   std::vector<SourceText> workerTexts_;
   unsigned workerCount_;

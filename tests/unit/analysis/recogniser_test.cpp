@@ -141,6 +141,29 @@ TEST_F(Recognise, LineNumbersBeyondSixteenBits) {
   EXPECT_EQ(test.run.sources.records().front()->lines, 70004u);
 }
 
+// The calls of a body are looked up in parts of many thousands: every call counts, in its
+// order and with its line, across the parts.
+TEST_F(Recognise, EveryCallOfAVeryLongBodyInOrder) {
+  constexpr int kCalls = 140000;
+  std::string text = "(defun f ()\n";
+  for (int i = 0; i < kCalls; ++i) text += i % 7 == 3 ? " (h)\n" : i % 2 ? " (g x)\n" : " (unknown g)\n";
+  text += ")\n(defun g (x) x)\n(defun h () 1)\n";
+  analyse(text);
+  const std::vector<ElementRecord>& calls = item("f")->definition->callees;
+  ASSERT_EQ(calls.size(), static_cast<std::size_t>(kCalls));
+  for (int i = 0; i < kCalls; ++i) {
+    ASSERT_EQ(calls[i].called->name, i % 7 == 3 ? "h" : "g") << i;
+    ASSERT_EQ(calls[i].line, static_cast<std::uint32_t>(i + 2)) << i;
+  }
+}
+
+TEST_F(Recognise, CallsBeforeASymbolTooLongCount) {
+  ::testing::internal::CaptureStdout();
+  analyse("(defun g () 1)\n(defun f ()\n (g) (f)\n " + std::string(Scanner::kTokenBuffer, 's') + ")\n");
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(callees("f"), (Names{"g", "f"}));
+}
+
 TEST_F(Recognise, OnlyTheFirstDefinitionsBodyIsAnalysed) {
   ::testing::internal::CaptureStdout();
   analyse("(defun f () (g))\n(defun f () (h))\n(defun g () 1)\n(defun h () 1)");
