@@ -16,7 +16,9 @@ constexpr std::uint16_t kCountedLater = 65535;
 // that only prefetches for one without effect and drop its calls.
 constexpr std::size_t kRowsFetchedWithEntry = 16;
 
+// An empty list has no records: its data is null, and an address past null is none.
 [[gnu::always_inline]] inline void prefetchRecord(const void* record, std::size_t size) {
+  if (record == nullptr) return;
   __builtin_prefetch(record);
   __builtin_prefetch(static_cast<const char*>(record) + size - 1);
 }
