@@ -9,14 +9,14 @@
 namespace kav {
 
 Recogniser::Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
-                       std::uint16_t& lambdaCounter, PendingCalls& calls, Deferred* deferred)
+                       std::uint16_t& lambdaCounter, Deferred* deferred)
     : scanner_(scanner),
       items_(items),
       file_(file),
       dialect_(dialect),
       lambdaCounter_(lambdaCounter),
-      calls_(calls),
-      deferred_(deferred) {}
+      deferred_(deferred),
+      calls_(deferred != nullptr ? deferred->calls : ownCalls_) {}
 
 void Recogniser::findDefinitions() {
   try {

@@ -25,22 +25,22 @@ class Recogniser {
     std::uint32_t line;
     std::size_t keptBefore;
   };
-  struct Deferred {
-    const std::vector<Console::KeptText>& kept;
-    std::vector<PendingDefinition> definitions;
-  };
   // The calls of the bodies, in the order found. They are recorded after they are looked up,
   // one after the other: recording a call reads the called item's definition, which a lookup
   // of names spread over a big program rarely finds in the cache, and the scan would wait for
   // each.
   using PendingCalls = std::vector<FoundCall>;
+  struct Deferred {
+    const std::vector<Console::KeptText>& kept;
+    std::vector<PendingDefinition> definitions;
+    PendingCalls calls;
+  };
 
   // The file is the one being scanned: definitions found lie in it. The calls are recorded as
-  // they are looked up, through the given list. With a deferred list the scan leaves the item
-  // tables as they are: it puts its definitions there, undeclared, and leaves its calls in the
-  // given list.
+  // they are looked up. With a deferred list the scan leaves the item tables as they are and
+  // puts its definitions, undeclared, and its calls there.
   Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
-             std::uint16_t& lambdaCounter, PendingCalls& calls, Deferred* deferred = nullptr);
+             std::uint16_t& lambdaCounter, Deferred* deferred = nullptr);
 
   // A definition found at the given site: a new item, or a redefinition of a known one.
   static void declareDefinition(ItemTables& items, const Dialect& dialect, const std::string& name,
@@ -169,8 +169,10 @@ class Recogniser {
   SourceFileRecord& file_;
   Dialect dialect_;
   std::uint16_t& lambdaCounter_;
-  PendingCalls& calls_;
   Deferred* deferred_;
+  // The calls looked up and not yet recorded: the deferred list's, or a part's on this thread.
+  PendingCalls ownCalls_;
+  PendingCalls& calls_;
   std::vector<CallSite> sites_;
 
   // -XMODERN SCHEME: the depth of the macro template being read (0 outside), where a define is

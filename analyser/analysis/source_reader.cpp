@@ -52,8 +52,7 @@ struct SourceReader::WorkerScan {
   bool again = false;
   const std::uint16_t functionsBefore = record.functionCount;
   std::vector<Console::KeptText> kept;
-  Recogniser::Deferred deferred{kept, {}};
-  Recogniser::PendingCalls calls;
+  Recogniser::Deferred deferred{kept, {}, {}};
   bool completed = false;
   std::exception_ptr failure;
   std::atomic<bool> done{false};
@@ -140,8 +139,7 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
       console.keepOutputIn(&scan.kept, keptBytes_);
       FileByteSource source(scan.file);
       scan.completed =
-          scanIn(ScanPlace{position, console, workerTexts_[worker], scan.calls, &scan.deferred}, source, scan.record,
-                 scan.firstScan);
+          scanIn(ScanPlace{position, console, workerTexts_[worker], &scan.deferred}, source, scan.record, scan.firstScan);
     } catch (const Console::KeptTooMuch&) {
       scan.again = true;
     } catch (...) {
@@ -205,7 +203,7 @@ void SourceReader::printFindings(WorkerScan& scan) {
                                   SourceSite{&scan.record, definition.line});
   }
   console_.printKept(scan.kept, printed, scan.kept.size());
-  items_.addCallElements(scan.calls);
+  items_.addCallElements(scan.deferred.calls);
   if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());
 }
 
@@ -220,15 +218,14 @@ void SourceReader::dropScans() {
 
 void SourceReader::scan(ByteSource& source, SourceFileRecord& record, bool firstScan) {
   // The size of the file as it was opened; a text of a test has none.
-  if (scanIn(ScanPlace{position_, console_, text_, calls_, nullptr}, source, record, firstScan) &&
-      !position_.path.empty())
+  if (scanIn(ScanPlace{position_, console_, text_, nullptr}, source, record, firstScan) && !position_.path.empty())
     record.size = static_cast<std::uint32_t>(source.expectedSize());
 }
 
 bool SourceReader::scanIn(ScanPlace place, ByteSource& source, SourceFileRecord& record, bool firstScan) {
   Scanner scanner(source, place.text, place.position, place.console, options_, firstScan);
   Dialect dialect = Dialect::from(options_);
-  Recogniser recogniser(scanner, items_, record, dialect, lambdaCounter_, place.calls, place.deferred);
+  Recogniser recogniser(scanner, items_, record, dialect, lambdaCounter_, place.deferred);
   try {
     recogniser.findDefinitions();
   } catch (const ScanStopped&) {

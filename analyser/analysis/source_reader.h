@@ -64,7 +64,6 @@ class SourceReader {
     SourcePosition& position;
     Console& console;
     SourceText& text;
-    Recogniser::PendingCalls& calls;
     Recogniser::Deferred* deferred;
   };
   struct WorkerScan;
@@ -97,8 +96,6 @@ class SourceReader {
   // The text of the file being scanned; its memory serves every file of the run. Each worker
   // keeps one of its own.
   SourceText text_;
-  // Where a scan on this thread puts its calls as it records them.
-  Recogniser::PendingCalls calls_;
   std::vector<SourceText> workerTexts_;
   unsigned workerCount_;
   std::size_t keptBytes_ = kKeptBytes;
