@@ -74,20 +74,15 @@ class NameIndex {
   static std::uint64_t hashOf(std::string_view name) {
     const char* p = name.data();
     const std::size_t n = name.size();
-    auto load8 = [p](std::size_t i) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, p + i, 8);
-      return chunk;
-    };
     std::uint64_t a, b;
     if (n >= 8) {
       // The first and the last eight bytes, overlapping for names of less than 16, and for
       // longer names every chunk between, folded into the two in turn.
-      a = load8(0);
-      b = load8(n - 8);
+      a = eightBytes(p);
+      b = eightBytes(p + n - 8);
       for (std::size_t i = 8; i + 8 < n; i += 16) {
-        a = (a ^ load8(i)) * 0x9FB21C651E98DF25ull;
-        if (i + 16 < n) b = (b ^ load8(i + 8)) * 0xC2B2AE3D27D4EB4Full;
+        a = (a ^ eightBytes(p + i)) * 0x9FB21C651E98DF25ull;
+        if (i + 16 < n) b = (b ^ eightBytes(p + i + 8)) * 0xC2B2AE3D27D4EB4Full;
       }
     } else if (n >= 4) {
       std::uint32_t low, high;
@@ -134,18 +129,18 @@ class NameIndex {
   }
   const char* nameAt(std::uint32_t entry) const { return entries_.data() + entry + sizeof(Item*); }
 
+  static std::uint64_t eightBytes(const char* p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    return bytes;
+  }
   // Whether two texts of n bytes are the same, in loads of eight bytes where they reach.
   static bool sameBytes(const char* a, const char* b, std::size_t n) {
     if (n < 8) return std::memcmp(a, b, n) == 0;
-    auto chunk = [](const char* p) {
-      std::uint64_t value;
-      std::memcpy(&value, p, 8);
-      return value;
-    };
     for (std::size_t i = 0; i + 8 < n; i += 8)
-      if (chunk(a + i) != chunk(b + i)) return false;
+      if (eightBytes(a + i) != eightBytes(b + i)) return false;
     // The last eight bytes, overlapping the chunk before them.
-    return chunk(a + n - 8) == chunk(b + n - 8);
+    return eightBytes(a + n - 8) == eightBytes(b + n - 8);
   }
 
   void place(const Slot& slot) {
