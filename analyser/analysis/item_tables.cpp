@@ -181,12 +181,7 @@ void ItemTables::orderNames() {
   };
   std::vector<Key> keys;
   keys.reserve(items_.size());
-  for (ItemRecord& item : items_) {
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-      head = head << 8 | (i < item.name.size() ? static_cast<unsigned char>(item.name[i]) : 0u);
-    keys.push_back(Key{head, &item});
-  }
+  for (ItemRecord& item : items_) keys.push_back(Key{byteOrderHead(item.name), &item});
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.head != b.head) return a.head < b.head;
     return a.item->name < b.item->name;

@@ -229,6 +229,14 @@ template <std::size_t Ahead = 8, typename Row, typename ItemOf>
   if (i + Ahead / 2 < rows.size()) __builtin_prefetch(itemOf(rows[i + Ahead / 2])->definition);
 }
 
+// The first eight bytes of a text as one number, the first the highest, missing ones 0: of two
+// texts whose numbers differ, the smaller number is the text first in byte order.
+inline std::uint64_t byteOrderHead(std::string_view text) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return head;
+}
+
 // The status tag letters D, M, E, C of the low four status bits.
 std::string statusLetters(std::uint16_t status);
 

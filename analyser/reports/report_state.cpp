@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "analyser/analysis/item_tables.h"
 #include "platform/dos_path.h"
 
 namespace kav {
@@ -79,11 +80,7 @@ void ReportState::rankStandardOrder() {
     shared = static_cast<std::size_t>(std::mismatch(first.begin(), first.begin() + shared, key.folded.begin()).first -
                                       first.begin());
   }
-  for (Key& key : keys) {
-    const std::string_view rest = key.folded.substr(shared);
-    for (std::size_t i = 0; i < 8; ++i)
-      key.head = key.head << 8 | (i < rest.size() ? static_cast<unsigned char>(rest[i]) : 0u);
-  }
+  for (Key& key : keys) key.head = byteOrderHead(key.folded.substr(shared));
   auto less = [](const Key& a, const Key& b) {
     if (a.head != b.head) return a.head < b.head;
     if (int byName = a.folded.compare(b.folded); byName != 0) return byName < 0;
