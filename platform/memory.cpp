@@ -1,8 +1,11 @@
 #include "platform/memory.h"
 
+#include <alloca.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,6 +37,25 @@ void growHeapOnLargePages(std::size_t bytes) {
   }
   std::free(block);
   ::mallopt(M_MMAP_THRESHOLD, size / 4);
+}
+
+namespace {
+
+// From the top of the area down, a byte of every small page, as the stack grows.
+[[gnu::noinline]] void touchStack(std::size_t bytes) {
+  volatile char* const area = static_cast<volatile char*>(alloca(bytes));
+  constexpr std::size_t kSmallPage = 4096;
+  for (std::size_t offset = bytes; offset >= kSmallPage; offset -= kSmallPage) area[offset - 1] = 0;
+}
+
+}  // namespace
+
+void reserveStack(std::size_t bytes) {
+  rlimit limit{};
+  // Half the limit at most: the program's start has used some already.
+  if (::getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    bytes = std::min<std::size_t>(bytes, limit.rlim_cur / 2);
+  touchStack(bytes);
 }
 
 bool PageRegion::map(std::size_t size) {

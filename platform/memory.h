@@ -16,6 +16,12 @@ inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // and the heap keeps what is freed. Only a hint: the heap works the same without it.
 void growHeapOnLargePages(std::size_t bytes);
 
+// Makes the stack of the calling thread (the program's first) hold at least `bytes` below the
+// caller's frame now, within the limit on its size. That stack grows as it is used; under a
+// limit on the address space, growing it later, deep in a walk where memory has run out, ends
+// the program on a signal, with no message. (The stacks of other threads are mapped whole.)
+void reserveStack(std::size_t bytes);
+
 // Memory mapped apart from the heap, on large pages where the system has them.
 class PageRegion {
  public:

@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   platform::growHeapOnLargePages(kav::kHeapGrowth);
+  platform::reserveStack(kav::kStackDepth);
   platform::openClosedStandardDescriptors();
   platform::bufferStandardOutput();
   platform::bufferStandardError();

@@ -26,6 +26,9 @@ inline constexpr std::size_t kOutputBuffer = 1 << 20;
 // How far the heap grows at once, on large pages (platform/memory.h): the tables of a program
 // of megabytes fit in it.
 inline constexpr std::size_t kHeapGrowth = std::size_t{16} << 20;
+// The stack the run holds from its start (platform/memory.h): the walk of the call tree goes a
+// frame of some 200 bytes deeper for each of up to 999 levels.
+inline constexpr std::size_t kStackDepth = std::size_t{256} << 10;
 
 struct RunOutputs {
   platform::OutputFile output;  // the output file, KAV.LST by default
