@@ -202,6 +202,12 @@ void OutputFile::attach(int descriptor, StreamMode mode, std::size_t bufferSize)
 }
 
 void OutputFile::keepInMemory(StreamMode mode, std::size_t bufferSize) {
+  if (inMemory_ && mode_ == mode && buffer_.size() == bufferSize) {
+    // Kept again: the buffer it has is at hand in the caches.
+    keptBuffers_.clear();
+    used_ = 0;
+    return;
+  }
   close();
   inMemory_ = true;
   keptBuffers_.clear();

@@ -70,7 +70,8 @@ class OutputFile {
   // Writes to an already open descriptor (standard output in tests); the stream does not close it.
   void attach(int descriptor, StreamMode mode, std::size_t bufferSize = 4096);
   // Keeps what is written in memory, its line ends widened as the mode says: for text written
-  // beside a file and copied into it later (appendKept). Such a stream never fails.
+  // beside a file and copied into it later (appendKept). Such a stream never fails. A stream
+  // kept again in the same mode and size empties its text and keeps its buffer.
   void keepInMemory(StreamMode mode, std::size_t bufferSize = 4096);
 
   bool isOpen() const { return descriptor_ >= 0 || inMemory_; }

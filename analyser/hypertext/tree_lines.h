@@ -36,21 +36,41 @@ class TreeLineStarts {
  public:
   TreeLineStarts(char vertical, bool marked);
 
+  // One change of the line, in the numbers the levels give it: the walk of a tree makes it, and
+  // whoever writes the walk's rows elsewhere repeats it on a copy of the line.
+  struct Change {
+    enum class Kind : std::uint8_t { Begin, Enter, Spacer };
+    Kind kind = Kind::Begin;
+    bool more = false;         // Enter, Spacer: whether the bar set is drawn
+    std::uint16_t length = 0;  // Begin, Enter: the line's length after it
+    std::uint16_t bar = 0;     // Enter, Spacer: where the bar is set
+  };
   // A new tree: its level 0.
-  void begin(const Indentation& indentation);
+  static Change begins(const Indentation& indentation);
   // The path goes one level down, to the given level: the bar of the level above as its flag
   // stands now, blanks up to the new level's column.
-  void enter(const Indentation& indentation, int level);
-  LineStart at(const Indentation& indentation, int level) const;
-  // A line end and the bars of the open levels up to the given one, for the line between two
-  // subtrees (plain text only).
-  std::string_view spacer(const Indentation& indentation, int level);
+  static Change enters(const Indentation& indentation, int level);
+  // The line between two subtrees (plain text only), up to the bar of the deepest open level up
+  // to the given one.
+  static Change spacerOf(const Indentation& indentation, int level);
+  // Makes the change; a spacer's is the line end and the bars it writes.
+  std::string_view apply(const Change& change);
+
+  void begin(const Indentation& indentation) { apply(begins(indentation)); }
+  void enter(const Indentation& indentation, int level) { apply(enters(indentation, level)); }
+  std::string_view spacer(const Indentation& indentation, int level) { return apply(spacerOf(indentation, level)); }
+  LineStart at(const Indentation& indentation, int level) const { return upTo(lengthAt(indentation, level)); }
+  static std::size_t lengthAt(const Indentation& indentation, int level) {
+    return 1 + indentation.levels[level].column;
+  }
+  // The start of a line of the given length.
+  LineStart upTo(std::size_t length) const;
 
  private:
   void setBar(std::size_t position, bool more);
 
-  const char vertical_;
-  const bool marked_;
+  char vertical_;
+  bool marked_;
   std::string plainLine_;
   std::string markedLine_;
 };

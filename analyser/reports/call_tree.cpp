@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -11,6 +12,11 @@
 namespace kav {
 
 namespace {
+
+// Threads beside the walk that format its plain rows: a few keep up with it.
+constexpr unsigned kTreeFormatters = 3;
+
+using Step = CallTreeRows::Step;
 
 constexpr const char* kRelatedOptions =
     "[related options: -defmacro -XLAMBDA -m -a -f -i -noundef -u -l -S -Q -D -E -d -F]\n\n";
@@ -126,7 +132,7 @@ void CallTreeWriter::writeTree(ItemRecord& item) {
   writeHeading();
   const bool numbered = isNumbered(*item.definition);
   if (numbered) {
-    for (const Rendering& out : renderings_) rows_.writeReference(out, item, ItemRows::TreeNote::RelationsShown);
+    writeReference(item, ItemRows::TreeNote::RelationsShown);
   } else {
     writeDefiningAppearance(item);
   }
@@ -134,12 +140,12 @@ void CallTreeWriter::writeTree(ItemRecord& item) {
     onPath_[item.reportIndex] = 1;
     level_ = 0;
     indentation_.levels[0] = {1, true};
-    lineStarts_.begin(indentation_);
+    changeLines(TreeLineStarts::begins(indentation_));
     spacer_ = false;
     expand(item);
     onPath_[item.reportIndex] = 0;
   }
-  for (const Rendering& out : renderings_) rows_.writeTreeEnd(out);
+  writeTreeEnd();
 }
 
 void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
@@ -153,12 +159,54 @@ void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
     state_.numberItem(item);
     if (pace_) pace_->numbered.store(state_.lastCrossReference, std::memory_order_release);
   }
-  for (const Rendering& out : renderings_) rows_.writeDefiningAppearance(out, item);
+  writeRow(Step::of(Step::Kind::DefiningAppearance, &item),
+           [&](const Rendering& out) { rows_.writeDefiningAppearance(out, item); });
+}
+
+bool CallTreeWriter::formatsBeside() const {
+  return walk_ != Walk::Pages && renderings_.size() == 1 && renderings_[0].flavour == OutputFlavour::Plain &&
+         platform::usableCores() > 1;
+}
+
+template <typename Write>
+void CallTreeWriter::writeRow(const CallTreeRows::Step& step, Write write) {
+  if (rowsBeside_ != nullptr)
+    rowsBeside_->add(step);
+  else
+    for (const Rendering& out : renderings_) write(out);
+}
+
+void CallTreeWriter::writeReference(const ItemRecord& item, ItemRows::TreeNote note) {
+  writeRow(Step::of(Step::Kind::Reference, &item, static_cast<std::uint8_t>(note)),
+           [&](const Rendering& out) { rows_.writeReference(out, item, note); });
+}
+
+void CallTreeWriter::writeTreeEnd() {
+  writeRow(Step::of(Step::Kind::TreeEnd), [&](const Rendering& out) { rows_.writeTreeEnd(out); });
 }
 
 void CallTreeWriter::writeLineStart() {
-  const LineStart start = lineStarts_.at(indentation_, level_);
-  for (const Rendering& out : renderings_) rows_.writeLineStart(out, start);
+  const std::size_t length = TreeLineStarts::lengthAt(indentation_, level_);
+  writeRow(Step::lineStart(length),
+           [&](const Rendering& out) { rows_.writeLineStart(out, lineStarts_.upTo(length)); });
+}
+
+void CallTreeWriter::writeConnector(bool last) {
+  writeRow(Step::of(Step::Kind::Connector, nullptr, last),
+           [&](const Rendering& out) { rows_.writeConnector(out, last, options_.treeCharacters); });
+}
+
+std::string_view CallTreeWriter::changeLines(const TreeLineStarts::Change& change) {
+  const std::string_view text = lineStarts_.apply(change);
+  if (rowsBeside_ != nullptr) rowsBeside_->add(Step::lineChange(change));
+  return text;
+}
+
+void CallTreeWriter::writeSpacer() {
+  // The pages have no spacer lines, but the line starts change with them. The formatters
+  // beside the walk write the spacer as they make its change.
+  const std::string_view spacer = changeLines(TreeLineStarts::spacerOf(indentation_, level_));
+  if (walk_ != Walk::Pages && rowsBeside_ == nullptr) walkConsole_.ReportText(state_.context.outputs.plain, spacer);
 }
 
 bool CallTreeWriter::hasDefinedShownEntry(const ItemRecord& item) const {
@@ -218,7 +266,7 @@ void CallTreeWriter::expand(ItemRecord& item) {
     const bool last = i == lastShown;
     const std::uint16_t connectorColumn = indentation_.levels[level_].column;
     if (last) indentation_.levels[level_].more = false;
-    for (const Rendering& out : renderings_) rows_.writeConnector(out, last, options_.treeCharacters);
+    writeConnector(last);
     spacer_ = false;
 
     // An item on the path is numbered already.
@@ -226,7 +274,7 @@ void CallTreeWriter::expand(ItemRecord& item) {
       const ItemRows::TreeNote note = onPath_[c.reportIndex] ? ItemRows::TreeNote::RecursiveCall
                                       : hasEntries(c) ? ItemRows::TreeNote::RelationsShown
                                                       : ItemRows::TreeNote::None;
-      for (const Rendering& out : renderings_) rows_.writeReference(out, c, note);
+      writeReference(c, note);
       continue;
     }
     writeDefiningAppearance(c);
@@ -235,7 +283,7 @@ void CallTreeWriter::expand(ItemRecord& item) {
     onPath_[c.reportIndex] = 1;
     ++level_;
     indentation_.levels[level_] = {static_cast<std::uint16_t>(connectorColumn + 3), true};
-    lineStarts_.enter(indentation_, level_);
+    changeLines(TreeLineStarts::enters(indentation_, level_));
     expand(c);
     onPath_[c.reportIndex] = 0;
     indentation_.levels[level_].more = false;
@@ -248,9 +296,7 @@ void CallTreeWriter::expand(ItemRecord& item) {
       else
         spacerWanted = true;
       if (spacerWanted) {
-        // The pages have no spacer lines, but the line starts change with them.
-        const std::string_view spacer = lineStarts_.spacer(indentation_, level_);
-        if (walk_ != Walk::Pages) walkConsole_.ReportText(state_.context.outputs.plain, spacer);
+        writeSpacer();
         spacer_ = true;
       }
     }
@@ -330,6 +376,22 @@ void CallTreeWriter::writeBothWalks() {
 }
 
 void CallTreeWriter::writeTrees() {
+  std::optional<CallTreeRows> beside;
+  if (formatsBeside()) {
+    const unsigned threads = std::min(platform::usableCores() - 1, kTreeFormatters);
+    beside.emplace(walkConsole_, renderings_[0].file, state_.context.numbers, options_.treeCharacters, lineStarts_,
+                   threads);
+    if (beside->formatting()) rowsBeside_ = &*beside;
+  }
+  struct Ended {
+    CallTreeRows*& rows;
+    ~Ended() { rows = nullptr; }
+  } ended{rowsBeside_};
+  walkTrees();
+  if (rowsBeside_ != nullptr) rowsBeside_->finish();
+}
+
+void CallTreeWriter::walkTrees() {
   if (options_.Q) writeStartFunctionsOfFiles();
   if (options_.S)
     for (const std::string& name : options_.searchNames.entries())

@@ -6,6 +6,7 @@
 
 #include "analyser/hypertext/renderings.h"
 #include "analyser/hypertext/tree_lines.h"
+#include "analyser/reports/call_tree_rows.h"
 #include "analyser/reports/report_state.h"
 
 namespace kav {
@@ -26,7 +27,9 @@ class CallTreeWriter {
   CallTreeWriter(ReportState& state, bool reverse, Walk walk, Console& rowsConsole, Pace* pace);
 
   void writeBothWalks();
+  // The trees of this walk, their plain rows formatted beside it where it writes only those.
   void writeTrees();
+  void walkTrees();
   std::size_t entryCount(const ItemRecord& item) const;
   ItemRecord& entryAt(const ItemRecord& item, std::size_t index) const;
   bool hasEntries(const ItemRecord& item) const { return entryCount(item) != 0; }
@@ -39,7 +42,17 @@ class CallTreeWriter {
   void writeHeading();
   void writeTree(ItemRecord& item);
   void expand(ItemRecord& item);
+  // The rows of the walk: written to each of its renderings, or noted as steps for the
+  // formatters beside it.
+  bool formatsBeside() const;
+  template <typename Write>
+  void writeRow(const CallTreeRows::Step& step, Write write);
+  void writeReference(const ItemRecord& item, ItemRows::TreeNote note);
+  void writeTreeEnd();
   void writeLineStart();
+  void writeConnector(bool last);
+  std::string_view changeLines(const TreeLineStarts::Change& change);
+  void writeSpacer();
   // The marks of an item's entries, appended to marks_; returns where they begin.
   std::size_t markEntries(const ItemRecord& item);
   // A function met for the first time: numbered, then its anchor and attributes.
@@ -58,6 +71,7 @@ class CallTreeWriter {
   std::vector<Rendering> renderings_;
   Indentation indentation_;
   TreeLineStarts lineStarts_;
+  CallTreeRows* rowsBeside_ = nullptr;  // while the walk's plain rows are formatted beside it
   struct EntryMarks {
     bool shown = false;
     bool firstCall = false;

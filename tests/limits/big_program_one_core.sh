@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A program of thousands of functions, whose pages are walked beside the plain call tree, whose
-# index pages are written beside the cross reference page, and whose lists are written beside
-# one another on a machine of several cores: every file and the console are those of a run on
-# one core, which writes each in turn. Needs taskset and four cores; skipped (77) otherwise.
+# tree rows are formatted beside its walk, whose index pages are written beside the cross
+# reference page, and whose lists are written beside one another on a machine of several cores:
+# every file and the console are those of a run on one core, which writes each in turn. Needs taskset and four cores; skipped (77) otherwise.
 #   tests/limits/big_program_one_core.sh <kav>
 set -euo pipefail
 source "$(dirname "$0")/same_outputs.sh"
@@ -29,6 +29,22 @@ awk -v dir="$work/run" 'BEGIN {
     if (i % 1500 == 0) printf "(defun %s () (%s))\n", name, name >> file
   }
   print "(defun callerx () (bqcalled))" >> file
+  # A chain deeper than the tree goes, whose lines are thousands of characters.
+  for (i = 0; i < 1200; i++) printf "(defun chain-%d () (chain-%d) (afn-%d))\n", i, i + 1, i >> (dir "/chain.lsp")
+  # Trees of three subtrees, the bar of the first two drawn along their rows and that of the
+  # last not: the rows of each part of the tree stand under the bars as the walk left them
+  # where the part begins.
+  for (g = 0; g < 600; g++) {
+    printf "(defun group-%d () (wide-%d-0) (wide-%d-1) (wide-%d-2))\n", g, g, g, g >> (dir "/wide.lsp")
+    for (w = 0; w < 3; w++) {
+      printf "(defun wide-%d-%d ()", g, w >> (dir "/wide.lsp")
+      for (i = 0; i < 12 + 4 * w; i++) {
+        k = (g * 37 + w * 450 + i) % 8000
+        if (k % 997 != 0) printf " (%sfn-%d)", letters[k % 26 + 1], k >> (dir "/wide.lsp")
+      }
+      print ")" >> (dir "/wide.lsp")
+    }
+  }
 }'
 outputs=(console.txt KAV.LST KAV.HTM KAVXREF.HTM KAVNAMES.HTM KAVINDEX.HTM KAVFILES.HTM KAV.RTF KAV.HPJ)
 run() {
@@ -41,4 +57,19 @@ run "taskset -c 0" "$work/one-core"
 run "" "$work/cores"
 same_outputs "$work/one-core" "$work/cores" "the run on one core" "${outputs[@]}"
 grep -q "status 0" "$work/cores/console.txt" || { echo "FAILED: the run did not end well"; tail "$work/cores/console.txt"; exit 1; }
+
+# The plain call tree alone, whose rows are formatted beside its walk in parts: with the spacer
+# lines between subtrees, and with those of -l1 and of -noundef.
+for options in "" "-l1" "-noundef -m"; do
+  outputs=(console.txt KAV.LST)
+  treeRun() {
+    local status=0
+    (cd "$work/run" && $1 "$kav" $options '*.lsp') </dev/null >"$work/run/console.txt" 2>&1 || status=$?
+    echo "status $status" >>"$work/run/console.txt"
+    (cd "$work/run" && mv "${outputs[@]}" "$2/")
+  }
+  treeRun "taskset -c 0" "$work/one-core"
+  treeRun "" "$work/cores"
+  same_outputs "$work/one-core" "$work/cores" "the run on one core with options '$options'" "${outputs[@]}"
+done
 echo "a big program's files and console on several cores are those of one core"

@@ -2,7 +2,8 @@
 # The output file's device fills while the lists after the call tree are written beside one
 # another: the run prints the lines of the lists before the one being written, that list's
 # line, the disk-full stop once and no line of a later list, and ends with status 1, as the run
-# on one core does, which writes the lists in turn. Needs root, to mount a small device, and
+# on one core does, which writes the lists in turn. The same when it fills while the call tree
+# is written, whose rows are formatted beside its walk. Needs root, to mount a small device, and
 # taskset; skipped (77) otherwise.
 #   tests/limits/list_disk_full.sh <kav>
 set -euo pipefail
@@ -54,4 +55,18 @@ if ! grep -v '^$' "$work/cores/console.txt" | tail -3 | head -1 | grep -q '^writ
   tail -8 "$work/cores/console.txt"
   exit 1
 fi
-echo "a full device while the lists are written stopped the run as one core writing them in turn does"
+
+# Room for half the call tree, whose rows are formatted beside its walk: the stop follows the
+# tree's line, as on one core.
+umount "$device"
+mountDevice "$((without / 2 / 4096 * 4096))"
+run "$work/one-core/console.txt" "taskset -c 0"
+run "$work/cores/console.txt" ""
+same_outputs "$work/one-core" "$work/cores" "the run on one core" console.txt
+stopped_once "$work/cores/console.txt"
+if ! grep -v '^$' "$work/cores/console.txt" | tail -3 | head -1 | grep -q '^writing function calltree hierarchy'; then
+  echo "FAILED: the stop does not follow the line of the call tree"
+  tail -8 "$work/cores/console.txt"
+  exit 1
+fi
+echo "a full device while the lists or the call tree are written stopped the run as one core writing them in turn does"

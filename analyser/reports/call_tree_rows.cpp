@@ -1,0 +1,147 @@
+#include "analyser/reports/call_tree_rows.h"
+
+#include <system_error>
+
+namespace kav {
+
+namespace {
+
+constexpr std::size_t kPartBuffer = 1 << 17;
+
+}  // namespace
+
+CallTreeRows::CallTreeRows(Console& walkConsole, platform::OutputFile* plain, ContextNumbers numbers,
+                           const CharacterSet& tree, const TreeLineStarts& walkLines, unsigned threads)
+    : walkConsole_(walkConsole), plain_(plain), tree_(tree), walkLines_(walkLines) {
+  beginPart();
+  try {
+    for (unsigned i = 0; i < threads; ++i) {
+      formatters_.push_back(std::make_unique<Formatter>(walkConsole, numbers));
+      Formatter& formatter = *formatters_.back();
+      formatter.thread = std::thread([this, &formatter] { formatParts(formatter); });
+    }
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for; with none, the walk writes its rows itself (formatting()).
+    formatters_.pop_back();
+  } catch (...) {
+    stopFormatters();
+    throw;
+  }
+}
+
+CallTreeRows::~CallTreeRows() { stopFormatters(); }
+
+void CallTreeRows::stopFormatters() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    ending_ = true;
+  }
+  work_.notify_all();
+  for (auto& formatter : formatters_)
+    if (formatter->thread.joinable()) formatter->thread.join();
+}
+
+void CallTreeRows::beginPart() {
+  if (spare_.empty()) {
+    current_ = std::make_unique<Part>(walkLines_);
+    current_->steps.reserve(kStepsAPart + 8);
+    return;
+  }
+  current_ = std::move(spare_.back());
+  spare_.pop_back();
+  current_->lines = walkLines_;
+  current_->steps.clear();
+  current_->formatted = false;
+}
+
+void CallTreeRows::handOver() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    waiting_.push_back(current_.get());
+    inFlight_.push_back(std::move(current_));
+  }
+  work_.notify_one();
+  copyFormatted(inFlight_.size() > kPartsInFlight);
+  beginPart();
+}
+
+void CallTreeRows::copyFormatted(bool oldest) {
+  for (;;) {
+    std::unique_ptr<Part> part;
+    {
+      std::unique_lock<std::mutex> guard(lock_);
+      if (inFlight_.empty()) return;
+      if (oldest) formatted_.wait(guard, [this] { return inFlight_.front()->formatted; });
+      if (!inFlight_.front()->formatted) return;
+      part = std::move(inFlight_.front());
+      inFlight_.pop_front();
+    }
+    oldest = false;
+    if (part->failure) std::rethrow_exception(part->failure);
+    walkConsole_.ReportKept(plain_, part->text);
+    spare_.push_back(std::move(part));
+  }
+}
+
+void CallTreeRows::formatParts(Formatter& formatter) {
+  for (;;) {
+    Part* part;
+    {
+      std::unique_lock<std::mutex> guard(lock_);
+      work_.wait(guard, [this] { return ending_ || !waiting_.empty(); });
+      if (ending_) return;
+      part = waiting_.front();
+      waiting_.pop_front();
+    }
+    format(*part, formatter);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      part->formatted = true;
+    }
+    formatted_.notify_one();
+  }
+}
+
+void CallTreeRows::format(Part& part, Formatter& formatter) const {
+  try {
+    part.text.keepInMemory(platform::StreamMode::Text, kPartBuffer);
+    const Rendering out{OutputFlavour::Plain, &part.text};
+    ItemRows& rows = formatter.rows;
+    for (const Step& step : part.steps) {
+      switch (step.kind) {
+        case Step::Kind::LineStart:
+          rows.writeLineStart(out, part.lines.upTo(step.length));
+          break;
+        case Step::Kind::Connector:
+          rows.writeConnector(out, step.flag != 0, tree_);
+          break;
+        case Step::Kind::Reference:
+          rows.writeReference(out, *step.item, static_cast<ItemRows::TreeNote>(step.flag));
+          break;
+        case Step::Kind::DefiningAppearance:
+          rows.writeDefiningAppearance(out, *step.item);
+          break;
+        case Step::Kind::TreeEnd:
+          rows.writeTreeEnd(out);
+          break;
+        case Step::Kind::LineChange: {
+          const std::string_view spacer = part.lines.apply(step.change());
+          if (step.changeKind == TreeLineStarts::Change::Kind::Spacer)
+            formatter.console.console().ReportText(&part.text, spacer);
+          break;
+        }
+      }
+    }
+  } catch (...) {
+    part.failure = std::current_exception();
+  }
+}
+
+void CallTreeRows::finish() {
+  if (!current_->steps.empty()) handOver();
+  while (!inFlight_.empty()) copyFormatted(true);
+  stopFormatters();
+  for (auto& formatter : formatters_) formatter->console.handOver();
+}
+
+}  // namespace kav
