@@ -186,6 +186,11 @@ void CallTreeWriter::writeTreeEnd() {
 }
 
 void CallTreeWriter::writeLineStart() {
+  // A row begins: where formatting the rows beside the walk does not pay, the walk writes them.
+  if (rowsBeside_ != nullptr && !rowsBeside_->paying()) {
+    rowsBeside_->finish();
+    rowsBeside_ = nullptr;
+  }
   const std::size_t length = TreeLineStarts::lengthAt(indentation_, level_);
   writeRow(Step::lineStart(length),
            [&](const Rendering& out) { rows_.writeLineStart(out, lineStarts_.upTo(length)); });

@@ -94,6 +94,7 @@ void CallTreeRows::formatParts(Formatter& formatter) {
       waiting_.pop_front();
     }
     format(*part, formatter);
+    if (part->text.keptSize() > kLongStep * part->steps.size()) longRows_.store(true, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> guard(lock_);
       part->formatted = true;
