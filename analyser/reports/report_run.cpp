@@ -1,7 +1,10 @@
 #include "analyser/reports/report_run.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -222,51 +225,108 @@ bool countsBesideTree(const RunOptions& options) {
          platform::usableCores() > 1;
 }
 
-// The callers settled, the calls counted and the depths measured, beside the walk of the call
-// tree where countsBesideTree, for the reports after it. The counting has a state of its own,
-// for its marks.
-void writeCallTreeBesideCounts(ReportState& state, bool beside) {
-  const RunOptions& options = state.context.options;
-  auto countAndMeasure = [beside](ReportState& counted) {
-    if (beside) counted.context.items.settleCallers();
-    countCalls(counted);
-    computeCallDepths(counted);
-  };
-  std::thread thread;
-  ReportState counts(state.context);
-  std::exception_ptr failure;
-  if (beside) {
-    counts.takeItemsOf(state);
+// The callers settled, the calls counted and the depths measured on two threads beside the
+// run's, where countsBesideTree: the callers while the run's thread builds the item array (which
+// reads none of them), the counts and the depths while it writes the call tree. Each has a
+// state of its own, for its marks; the counts and the depths write fields of their own.
+class CountsBeside {
+ public:
+  explicit CountsBeside(ReportState& state) : state_(state), counts_(state.context), depths_(state.context) {
     try {
-      thread = std::thread([&] {
-        try {
-          countAndMeasure(counts);
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      });
+      counting_ = std::thread([this] { count(); });
+      measuring_ = std::thread([this] { measure(); });
     } catch (const std::system_error&) {
-      // No thread to be had: in turn.
+      // No threads to be had: in turn.
+      stop();
     }
   }
-  if (!thread.joinable()) {
-    countAndMeasure(state);
+  ~CountsBeside() { stop(); }
+  bool running() const { return measuring_.joinable(); }
+
+  // The item array is built: the counts and the depths take it.
+  void itemsBuilt() {
+    counts_.takeItemsOf(state_);
+    depths_.takeItemsOf(state_);
+    std::lock_guard<std::mutex> guard(lock_);
+    built_ = true;
+    changed_.notify_all();
+  }
+  // Once they are done: what either threw is thrown here, the counting's first.
+  void finish() {
+    counting_.join();
+    measuring_.join();
+    if (countFailure_) std::rethrow_exception(countFailure_);
+    if (measureFailure_) std::rethrow_exception(measureFailure_);
+    state_.graphNodes = counts_.graphNodes;
+    state_.graphConnections = counts_.graphConnections;
+  }
+
+ private:
+  // Waits for the items and, for the depths, for the callers; false when the run's thread
+  // gave up.
+  bool await(bool settled) {
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait(guard, [&] { return stopped_ || (built_ && (!settled || settled_)); });
+    return !stopped_;
+  }
+  void count() {
+    try {
+      state_.context.items.settleCallers();
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        settled_ = true;
+        changed_.notify_all();
+      }
+      if (await(false)) countCalls(counts_);
+    } catch (...) {
+      countFailure_ = std::current_exception();
+      // The depths read the callers: they wait no more.
+      std::lock_guard<std::mutex> guard(lock_);
+      stopped_ = true;
+      changed_.notify_all();
+    }
+  }
+  void measure() {
+    try {
+      if (await(true)) computeCallDepths(depths_);
+    } catch (...) {
+      measureFailure_ = std::current_exception();
+    }
+  }
+  // What still waits gives up; what runs ends first.
+  void stop() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      stopped_ = true;
+      changed_.notify_all();
+    }
+    if (counting_.joinable()) counting_.join();
+    if (measuring_.joinable()) measuring_.join();
+  }
+
+  ReportState& state_;
+  ReportState counts_, depths_;
+  std::thread counting_, measuring_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool built_ = false, settled_ = false, stopped_ = false;
+  std::exception_ptr countFailure_, measureFailure_;
+};
+
+// The call tree, and the callers, counts and depths for the reports after it: beside the tree
+// where the threads run, else in turn before it.
+void writeCallTreeAndCounts(ReportState& state, CountsBeside* beside) {
+  const RunOptions& options = state.context.options;
+  if (beside == nullptr) {
+    countCalls(state);
+    computeCallDepths(state);
     if (state.startFunction == nullptr && options.m && options.startFunctionName[0] == '+')
       state.startFunction = topmostFunction(state);
     CallTreeWriter(state, options.R).writeCallTrees();
     return;
   }
-  struct Join {
-    std::thread& thread;
-    ~Join() {
-      if (thread.joinable()) thread.join();
-    }
-  } join{thread};
   CallTreeWriter(state, options.R).writeCallTrees();
-  thread.join();
-  if (failure) std::rethrow_exception(failure);
-  state.graphNodes = counts.graphNodes;
-  state.graphConnections = counts.graphConnections;
+  beside->finish();
 }
 
 }  // namespace
@@ -282,12 +342,17 @@ void reportRun(ReportContext& context) {
   const RunOptions& options = context.options;
   const OutputSet& outputs = context.outputs;
   if (options.m) state.startFunction = context.items.findItem(options.startFunctionName);
-  const bool beside = countsBesideTree(options);
-  buildItemArray(state, beside ? Callers::SettledLater : Callers::Settle);
+  std::optional<CountsBeside> counts;
+  if (countsBesideTree(options)) {
+    counts.emplace(state);
+    if (!counts->running()) counts.reset();
+  }
+  buildItemArray(state, counts ? Callers::SettledLater : Callers::Settle);
+  if (counts) counts->itemsBuilt();
   if (options.N) countCalls(state);
 
   if (!options.N) {
-    writeCallTreeBesideCounts(state, beside);
+    writeCallTreeAndCounts(state, counts ? &*counts : nullptr);
     context.console.ReportPrint(outputs.plain, "\n");
     flushAll(context);
 
