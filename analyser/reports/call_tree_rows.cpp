@@ -55,6 +55,13 @@ void CallTreeRows::beginPart() {
 }
 
 void CallTreeRows::handOver() {
+  std::size_t rows = 0, bars = 0;
+  for (const Step& step : current_->steps)
+    if (step.kind == Step::Kind::LineStart) {
+      ++rows;
+      bars += step.length;
+    }
+  longRows_ = longRows_ || bars > kLongLineStart * rows;
   {
     std::lock_guard<std::mutex> guard(lock_);
     waiting_.push_back(current_.get());
@@ -94,7 +101,6 @@ void CallTreeRows::formatParts(Formatter& formatter) {
       waiting_.pop_front();
     }
     format(*part, formatter);
-    if (part->text.keptSize() > kLongStep * part->steps.size()) longRows_.store(true, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> guard(lock_);
       part->formatted = true;

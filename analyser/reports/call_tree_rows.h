@@ -4,10 +4,9 @@
 // it turn the steps of each part of the tree into text, which the walk's thread copies into the
 // file part after part. The walk waits on item and definition records that lie anywhere in
 // memory; the formatting, which takes twice as long, runs meanwhile on other cores. Rows of
-// hundreds of bars and blanks cost as much to copy as to format: once a part of them is met,
-// the walk writes the rest itself.
+// hundreds of bars and blanks cost as much to copy as to format: once a part of them is handed
+// over, the walk writes the rest itself.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -74,9 +73,9 @@ class CallTreeRows {
   ~CallTreeRows();
   // False when no thread could be had for a formatter.
   bool formatting() const { return !formatters_.empty(); }
-  // False once the rows of a part formatted were long (kLongStep): the walk then writes the rest
-  // itself, after finish().
-  bool paying() const { return !longRows_.load(std::memory_order_relaxed); }
+  // False once the rows of a part handed over were long (kLongLineStart): the walk then writes
+  // the rest itself, after finish().
+  bool paying() const { return !longRows_; }
 
   void add(const Step& step) {
     // A part ends only between rows: the connector opens the row that the entry after it writes.
@@ -93,9 +92,9 @@ class CallTreeRows {
   static constexpr std::size_t kStepsAPart = 4096;
   // Parts handed over and not yet in the file, at most: the walk waits for the oldest beyond.
   static constexpr std::size_t kPartsInFlight = 8;
-  // Bytes a step (three make a row) above which the rows of a part are long: lines of hundreds
-  // of bars and blanks, where copying the text costs what formatting it does.
-  static constexpr std::size_t kLongStep = 256;
+  // The mean length of the line starts of a part above which its rows are long: lines of
+  // hundreds of bars and blanks, where copying the text costs what formatting it does.
+  static constexpr std::size_t kLongLineStart = 512;
 
   struct Part {
     explicit Part(const TreeLineStarts& walkLines) : lines(walkLines) {}
@@ -133,7 +132,7 @@ class CallTreeRows {
   // Parts copied into the file, for the next ones: their memory is at hand in the caches.
   std::vector<std::unique_ptr<Part>> spare_;
   bool ending_ = false;
-  std::atomic<bool> longRows_{false};  // a part formatted held long rows
+  bool longRows_ = false;  // a part handed over held long rows
   std::vector<std::unique_ptr<Formatter>> formatters_;
 };
 

@@ -29,8 +29,9 @@ awk -v dir="$work/run" 'BEGIN {
     if (i % 1500 == 0) printf "(defun %s () (%s))\n", name, name >> file
   }
   print "(defun callerx () (bqcalled))" >> file
-  # A chain deeper than the tree goes, whose lines are thousands of characters.
-  for (i = 0; i < 1200; i++) printf "(defun chain-%d () (chain-%d) (afn-%d))\n", i, i + 1, i >> (dir "/chain.lsp")
+  # A chain deeper than the tree goes, whose lines are thousands of characters: the last tree,
+  # whose rows the walk writes itself once it meets them.
+  for (i = 0; i < 1200; i++) printf "(defun zz-chain-%d () (zz-chain-%d) (afn-%d))\n", i, i + 1, i >> (dir "/chain.lsp")
   # Trees of three subtrees, the bar of the first two drawn along their rows and that of the
   # last not: the rows of each part of the tree stand under the bars as the walk left them
   # where the part begins.
