@@ -224,12 +224,6 @@ void OutputFile::appendKept(const OutputFile& kept) {
   writeWithoutLineEnds(std::string_view(kept.buffer_.data(), kept.used_));
 }
 
-std::size_t OutputFile::keptSize() const {
-  std::size_t size = used_;
-  for (const ByteBuffer& full : keptBuffers_) size += full.size();
-  return size;
-}
-
 void OutputFile::writeBytesSlowly(const char* data, std::size_t size) {
   while (size > 0) {
     if (used_ == buffer_.size() && !makeRoom()) return;

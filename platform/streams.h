@@ -98,8 +98,6 @@ class OutputFile {
   }
   // Copies what a stream of the same mode kept in memory, as it stands.
   void appendKept(const OutputFile& kept);
-  // How many bytes a stream kept in memory holds.
-  std::size_t keptSize() const;
   // Formatted write; returns the number of characters before line-end translation.
   int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int printList(const char* format, va_list arguments);
