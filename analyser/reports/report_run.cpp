@@ -247,9 +247,7 @@ class CountsBeside {
   void itemsBuilt() {
     counts_.takeItemsOf(state_);
     depths_.takeItemsOf(state_);
-    std::lock_guard<std::mutex> guard(lock_);
-    built_ = true;
-    changed_.notify_all();
+    set(built_);
   }
   // Once they are done: what either threw is thrown here, the counting's first.
   void finish() {
@@ -272,18 +270,12 @@ class CountsBeside {
   void count() {
     try {
       state_.context.items.settleCallers();
-      {
-        std::lock_guard<std::mutex> guard(lock_);
-        settled_ = true;
-        changed_.notify_all();
-      }
+      set(settled_);
       if (await(false)) countCalls(counts_);
     } catch (...) {
       countFailure_ = std::current_exception();
       // The depths read the callers: they wait no more.
-      std::lock_guard<std::mutex> guard(lock_);
-      stopped_ = true;
-      changed_.notify_all();
+      set(stopped_);
     }
   }
   void measure() {
@@ -293,13 +285,15 @@ class CountsBeside {
       measureFailure_ = std::current_exception();
     }
   }
+  // Sets a flag that the threads wait on.
+  void set(bool& flag) {
+    std::lock_guard<std::mutex> guard(lock_);
+    flag = true;
+    changed_.notify_all();
+  }
   // What still waits gives up; what runs ends first.
   void stop() {
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      stopped_ = true;
-      changed_.notify_all();
-    }
+    set(stopped_);
     if (counting_.joinable()) counting_.join();
     if (measuring_.joinable()) measuring_.join();
   }
