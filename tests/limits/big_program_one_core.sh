@@ -48,29 +48,26 @@ awk -v dir="$work/run" 'BEGIN {
   }
 }'
 outputs=(console.txt KAV.LST KAV.HTM KAVXREF.HTM KAVNAMES.HTM KAVINDEX.HTM KAVFILES.HTM KAV.RTF KAV.HPJ)
+# run <command before kav> <folder for its outputs> <options...>
 run() {
-  local status=0
-  (cd "$work/run" && $1 "$kav" -u -c -Z -z -n -y -C -HTML -RTF -Dbqcalled=zzother '*.lsp') </dev/null >"$work/run/console.txt" 2>&1 || status=$?
+  local before=$1 folder=$2 status=0
+  shift 2
+  (cd "$work/run" && $before "$kav" "$@" '*.lsp') </dev/null >"$work/run/console.txt" 2>&1 || status=$?
   echo "status $status" >>"$work/run/console.txt"
-  (cd "$work/run" && mv "${outputs[@]}" "$2/")
+  (cd "$work/run" && mv "${outputs[@]}" "$folder/")
 }
-run "taskset -c 0" "$work/one-core"
-run "" "$work/cores"
+lists=(-u -c -Z -z -n -y -C -HTML -RTF -Dbqcalled=zzother)
+run "taskset -c 0" "$work/one-core" "${lists[@]}"
+run "" "$work/cores" "${lists[@]}"
 same_outputs "$work/one-core" "$work/cores" "the run on one core" "${outputs[@]}"
 grep -q "status 0" "$work/cores/console.txt" || { echo "FAILED: the run did not end well"; tail "$work/cores/console.txt"; exit 1; }
 
 # The plain call tree alone, whose rows are formatted beside its walk in parts: with the spacer
 # lines between subtrees, and with those of -l1 and of -noundef.
+outputs=(console.txt KAV.LST)
 for options in "" "-l1" "-noundef -m"; do
-  outputs=(console.txt KAV.LST)
-  treeRun() {
-    local status=0
-    (cd "$work/run" && $1 "$kav" $options '*.lsp') </dev/null >"$work/run/console.txt" 2>&1 || status=$?
-    echo "status $status" >>"$work/run/console.txt"
-    (cd "$work/run" && mv "${outputs[@]}" "$2/")
-  }
-  treeRun "taskset -c 0" "$work/one-core"
-  treeRun "" "$work/cores"
+  run "taskset -c 0" "$work/one-core" $options
+  run "" "$work/cores" $options
   same_outputs "$work/one-core" "$work/cores" "the run on one core with options '$options'" "${outputs[@]}"
 done
 echo "a big program's files and console on several cores are those of one core"
