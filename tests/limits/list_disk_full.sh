@@ -46,27 +46,27 @@ umount "$device"
 mountDevice "$room"
 
 mkdir "$work/one-core" "$work/cores"
-run "$work/one-core/console.txt" "taskset -c 0" "${lists[@]}"
-run "$work/cores/console.txt" "" "${lists[@]}"
-same_outputs "$work/one-core" "$work/cores" "the run on one core" console.txt
-stopped_once "$work/cores/console.txt"
-if ! grep -v '^$' "$work/cores/console.txt" | tail -3 | head -1 | grep -q '^writing .*(option -'; then
-  echo "FAILED: the stop does not follow the line of the list being written"
-  tail -8 "$work/cores/console.txt"
-  exit 1
-fi
+# stops_as_one_core <the line the stop follows> <what it writes> <options...>: runs on one core
+# and on all, and fails the test unless both consoles are the same and end in one stop after
+# the line given.
+stops_as_one_core() {
+  local line=$1 what=$2
+  shift 2
+  run "$work/one-core/console.txt" "taskset -c 0" "$@"
+  run "$work/cores/console.txt" "" "$@"
+  same_outputs "$work/one-core" "$work/cores" "the run on one core" console.txt
+  stopped_once "$work/cores/console.txt"
+  if ! grep -v '^$' "$work/cores/console.txt" | tail -3 | head -1 | grep -q "$line"; then
+    echo "FAILED: the stop does not follow the line of $what"
+    tail -8 "$work/cores/console.txt"
+    exit 1
+  fi
+}
+stops_as_one_core '^writing .*(option -' "the list being written" "${lists[@]}"
 
 # Room for half the call tree, whose rows are formatted beside its walk: the stop follows the
 # tree's line, as on one core.
 umount "$device"
 mountDevice "$((without / 2 / 4096 * 4096))"
-run "$work/one-core/console.txt" "taskset -c 0"
-run "$work/cores/console.txt" ""
-same_outputs "$work/one-core" "$work/cores" "the run on one core" console.txt
-stopped_once "$work/cores/console.txt"
-if ! grep -v '^$' "$work/cores/console.txt" | tail -3 | head -1 | grep -q '^writing function calltree hierarchy'; then
-  echo "FAILED: the stop does not follow the line of the call tree"
-  tail -8 "$work/cores/console.txt"
-  exit 1
-fi
+stops_as_one_core '^writing function calltree hierarchy' "the call tree"
 echo "a full device while the lists or the call tree are written stopped the run as one core writing them in turn does"
