@@ -23,7 +23,8 @@ void ItemRows::appendNumbered(std::string& text, std::string_view before, unsign
 void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const ItemRecord& item, NameForm form,
                               const char* targetPage) {
   const EscapedText name(flavour, item.name);
-  const unsigned number = item.definition->crossReference;
+  // The plain name has no number: its definition, anywhere in memory, is not read for it.
+  auto number = [&item] { return unsigned{item.definition->crossReference}; };
   switch (flavour) {
     case OutputFlavour::Plain:
       appendText(text, name.c_str());
@@ -31,20 +32,20 @@ void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const It
       break;
     case OutputFlavour::Html:
       if (form == NameForm::Anchor) {
-        appendNumbered(text, "<A NAME=\"n", number, "\"><B>");
+        appendNumbered(text, "<A NAME=\"n", number(), "\"><B>");
         appendText(text, name.c_str());
         text += "()</B></A>";
       } else {
         text += "<A HREF=\"";
         text += targetPage;
-        appendNumbered(text, "#n", number, "\">");
+        appendNumbered(text, "#n", number(), "\">");
         appendText(text, name.c_str());
         text += "</A>()";
       }
       break;
     case OutputFlavour::Rtf:
       if (form == NameForm::Anchor) {
-        appendNumbered(text, "#{\\footnote ", number, "}K{\\footnote ");
+        appendNumbered(text, "#{\\footnote ", number(), "}K{\\footnote ");
         appendText(text, name.c_str());
         text += "}{\\b ";
         appendText(text, name.c_str());
@@ -52,7 +53,7 @@ void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const It
       } else {
         text += "{\\uldb ";
         appendText(text, name.c_str());
-        appendNumbered(text, "}{\\v ", number, "}{()}");
+        appendNumbered(text, "}{\\v ", number(), "}{()}");
       }
       break;
   }
@@ -140,20 +141,20 @@ void ItemRows::writeDefiningAppearance(const Rendering& out, const ItemRecord& i
 void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, TreeNote note) {
   beginRow(out.flavour);
   appendItemName(row_, out.flavour, item, NameForm::Link);
-  const unsigned number = item.definition->crossReference;
+  auto number = [&item] { return unsigned{item.definition->crossReference}; };
   const bool shown = note == TreeNote::RelationsShown;
   switch (out.flavour) {
     case OutputFlavour::Plain:
       if (note != TreeNote::None)
-        appendNumbered(row_, shown ? "  ...relations shown at (" : "  ...recursive call of (", number, ")");
+        appendNumbered(row_, shown ? "  ...relations shown at (" : "  ...recursive call of (", number(), ")");
       break;
     case OutputFlavour::Html:
       if (note != TreeNote::None)
-        appendNumbered(row_, shown ? "<I>  ...relations shown at (" : "<I>  ...recursive call of (", number, ")</I>");
+        appendNumbered(row_, shown ? "<I>  ...relations shown at (" : "<I>  ...recursive call of (", number(), ")</I>");
       break;
     case OutputFlavour::Rtf:
       if (note != TreeNote::None)
-        appendNumbered(row_, shown ? "{  ...relations shown at (" : "{  ...recursive call}{ of (", number, ")}");
+        appendNumbered(row_, shown ? "{  ...relations shown at (" : "{  ...recursive call}{ of (", number(), ")}");
       break;
   }
   console_.ReportText(out.file, row_);

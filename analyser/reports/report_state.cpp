@@ -44,10 +44,9 @@ bool isPlaceholder(const ItemRecord& item) { return item.name == kPlaceholderNam
 
 void ReportState::numberItem(ItemRecord& item) {
   ++functionLinesWritten;
-  DefinitionRecord& definition = *item.definition;
-  // Stored whole: a walk of the call tree on another thread reads the numbers as they come.
-  if (definition.crossReference == 0)
-    std::atomic_ref<std::uint16_t>(definition.crossReference).store(++lastCrossReference, std::memory_order_relaxed);
+  // Stored whole, and not read first: the definition lies anywhere in memory, and a thread
+  // beside the walk may read the number as it comes.
+  std::atomic_ref<std::uint16_t>(item.definition->crossReference).store(++lastCrossReference, std::memory_order_relaxed);
 }
 
 void ReportState::rankStandardOrder() {

@@ -36,7 +36,7 @@ struct ReportState {
   std::uint16_t& visited(const DefinitionRecord& definition) { return visited_[definition.reportIndex]; }
   std::uint32_t& slot(const DefinitionRecord& definition) { return slots_[definition.reportIndex]; }
 
-  // A function line of the plain call tree: counted, and the item numbered at its first one.
+  // The first function line of an item in the plain call tree: counted, and the item numbered.
   void numberItem(ItemRecord& item);
   // Name with A-Z folded to a-z, then the definition's file name, then its line.
   void sortStandard();
