@@ -67,9 +67,10 @@ bool awaitPace(Reached reached, const std::atomic<bool>& ended) {
 }  // namespace
 
 CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse)
-    : CallTreeWriter(state, reverse, Walk::All, state.context.console, nullptr) {}
+    : CallTreeWriter(state, reverse, Walk::All, state.context.console, nullptr, nullptr) {}
 
-CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse, Walk walk, Console& walkConsole, Pace* pace)
+CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse, Walk walk, Console& walkConsole, Pace* pace,
+                               CallTreeGraph* graph)
     : state_(state),
       console_(state.context.console),
       walkConsole_(walkConsole),
@@ -77,6 +78,7 @@ CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse, Walk walk, Cons
       reverse_(reverse),
       walk_(walk),
       pace_(pace),
+      graph_(graph != nullptr ? *graph : ownGraph_.emplace(state.items, state.definitionCount, reverse)),
       rows_(walkConsole, state.context.numbers),
       renderings_(renderingsOf(state.context.outputs, walk != Walk::Plain, walk != Walk::Pages)),
       lineStarts_(static_cast<char>(options_.treeCharacters[kVertical]), anyMarked(renderings_)),
@@ -85,16 +87,6 @@ CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse, Walk walk, Cons
                reverse ? "FUNCTION CALLED-BY HIERARCHY (option -R)" : "FUNCTION CALLTREE HIERARCHY", 2,
                reverse ? "writing function called-by hierarchy (option -R)\n" : "writing function calltree hierarchy\n") {
   if (walk_ == Walk::Pages) rows_.noteLinkedFilesIn(&pace_->linkedFiles);
-}
-
-std::size_t CallTreeWriter::entryCount(const ItemRecord& item) const {
-  const DefinitionRecord& definition = *item.definition;
-  return reverse_ ? definition.callers.size() : definition.callees.size();
-}
-
-ItemRecord& CallTreeWriter::entryAt(const ItemRecord& item, std::size_t index) const {
-  const DefinitionRecord& definition = *item.definition;
-  return reverse_ ? *definition.callers[index].caller : *definition.callees[index].called;
 }
 
 void CallTreeWriter::writeHeading() {
@@ -113,14 +105,13 @@ void CallTreeWriter::writeHeading() {
   if (pace_) pace_->headingWritten.store(true, std::memory_order_release);
 }
 
-bool CallTreeWriter::isNumbered(const DefinitionRecord& definition) {
-  if (walk_ != Walk::Pages) return definition.crossReference != 0;
+bool CallTreeWriter::isNumbered(Index item) {
+  if (walk_ != Walk::Pages) return graph_.numberOf(item) != 0;
   // Numbered before this point of the walk: by one of the functions met so far, which the
   // plain walk numbered in the same order.
   if (!awaitPace([this] { return pace_->numbered.load(std::memory_order_acquire) >= met_; }, pace_->ended))
     throw WalkStopped{};
-  const unsigned number =
-      std::atomic_ref<std::uint16_t>(const_cast<std::uint16_t&>(definition.crossReference)).load(std::memory_order_relaxed);
+  const unsigned number = graph_.numberOf(item);
   return number != 0 && number <= met_;
 }
 
@@ -128,27 +119,28 @@ void CallTreeWriter::pollKeyboard() {
   if (walk_ != Walk::Pages) state_.pollKeyboard();
 }
 
-void CallTreeWriter::writeTree(ItemRecord& item) {
+void CallTreeWriter::writeTree(Index item) {
   writeHeading();
-  const bool numbered = isNumbered(*item.definition);
+  const bool numbered = isNumbered(item);
   if (numbered) {
-    writeReference(item, ItemRows::TreeNote::RelationsShown);
+    writeReference(item, ItemRows::TreeNote::RelationsShown, RowStart{});
   } else {
-    writeDefiningAppearance(item);
+    writeDefiningAppearance(item, RowStart{});
   }
-  if (!numbered && hasEntries(item) && !options_.f) {
-    onPath_[item.reportIndex] = 1;
+  if (!numbered && graph_.hasEntries(item) && !options_.f) {
+    onPath_[item] = 1;
     level_ = 0;
     indentation_.levels[0] = {1, true};
     changeLines(TreeLineStarts::begins(indentation_));
     spacer_ = false;
     expand(item);
-    onPath_[item.reportIndex] = 0;
+    onPath_[item] = 0;
   }
   writeTreeEnd();
 }
 
-void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
+void CallTreeWriter::writeDefiningAppearance(Index index, RowStart start) {
+  ItemRecord& item = graph_.item(index);
   if (walk_ == Walk::Pages) {
     // The plain walk numbers it: its number is the count of functions met.
     ++met_;
@@ -157,10 +149,13 @@ void CallTreeWriter::writeDefiningAppearance(ItemRecord& item) {
   } else {
     if (pace_ && pace_->failed.load(std::memory_order_relaxed)) throw WalkStopped{};
     state_.numberItem(item);
+    graph_.setNumber(index, state_.lastCrossReference);
     if (pace_) pace_->numbered.store(state_.lastCrossReference, std::memory_order_release);
   }
-  writeRow(Step::of(Step::Kind::DefiningAppearance, &item),
-           [&](const Rendering& out) { rows_.writeDefiningAppearance(out, item); });
+  writeRow(Step::row(index, start.length, start.last, true), [&](const Rendering& out) {
+    writeRowStart(out, start);
+    rows_.writeDefiningAppearance(out, item);
+  });
 }
 
 bool CallTreeWriter::formatsBeside() const {
@@ -176,35 +171,37 @@ void CallTreeWriter::writeRow(const CallTreeRows::Step& step, Write write) {
     for (const Rendering& out : renderings_) write(out);
 }
 
-void CallTreeWriter::writeReference(const ItemRecord& item, ItemRows::TreeNote note) {
-  writeRow(Step::of(Step::Kind::Reference, &item, static_cast<std::uint8_t>(note)),
-           [&](const Rendering& out) { rows_.writeReference(out, item, note); });
+void CallTreeWriter::writeReference(Index index, ItemRows::TreeNote note, RowStart start) {
+  const ItemRecord& item = graph_.item(index);
+  writeRow(Step::row(index, start.length, start.last, false, note), [&](const Rendering& out) {
+    writeRowStart(out, start);
+    rows_.writeReference(out, item, note);
+  });
 }
 
 void CallTreeWriter::writeTreeEnd() {
-  writeRow(Step::of(Step::Kind::TreeEnd), [&](const Rendering& out) { rows_.writeTreeEnd(out); });
+  writeRow(Step::treeEnd(), [&](const Rendering& out) { rows_.writeTreeEnd(out); });
 }
 
-void CallTreeWriter::writeLineStart() {
+CallTreeWriter::RowStart CallTreeWriter::rowStart(bool last) {
   // A row begins: where formatting the rows beside the walk does not pay, the walk writes them.
   if (rowsBeside_ != nullptr && !rowsBeside_->paying()) {
     rowsBeside_->finish();
     rowsBeside_ = nullptr;
   }
-  const std::size_t length = TreeLineStarts::lengthAt(indentation_, level_);
-  writeRow(Step::lineStart(length),
-           [&](const Rendering& out) { rows_.writeLineStart(out, lineStarts_.upTo(length)); });
+  return RowStart{TreeLineStarts::lengthAt(indentation_, level_), last};
 }
 
-void CallTreeWriter::writeConnector(bool last) {
-  writeRow(Step::of(Step::Kind::Connector, nullptr, last),
-           [&](const Rendering& out) { rows_.writeConnector(out, last, options_.treeCharacters); });
+void CallTreeWriter::writeRowStart(const Rendering& out, RowStart start) {
+  if (start.length == 0) return;
+  rows_.writeLineStart(out, lineStarts_.upTo(start.length));
+  rows_.writeConnector(out, start.last, options_.treeCharacters);
 }
 
 std::string_view CallTreeWriter::changeLines(const TreeLineStarts::Change& change) {
-  const std::string_view text = lineStarts_.apply(change);
+  // Noted first: a part that begins with it starts from the line before it.
   if (rowsBeside_ != nullptr) rowsBeside_->add(Step::lineChange(change));
-  return text;
+  return lineStarts_.apply(change);
 }
 
 void CallTreeWriter::writeSpacer() {
@@ -214,9 +211,9 @@ void CallTreeWriter::writeSpacer() {
   if (walk_ != Walk::Pages && rowsBeside_ == nullptr) walkConsole_.ReportText(state_.context.outputs.plain, spacer);
 }
 
-bool CallTreeWriter::hasDefinedShownEntry(const ItemRecord& item) const {
-  for (std::size_t i = 0; i < entryCount(item); ++i) {
-    const ItemRecord& entry = entryAt(item, i);
+bool CallTreeWriter::hasDefinedShownEntry(Index item) const {
+  for (const Index index : graph_.entriesOf(item)) {
+    const ItemRecord& entry = graph_.item(index);
     if (entry.has(kDefinedStatus) && !state_.isIgnored(entry)) return true;
   }
   return false;
@@ -225,14 +222,14 @@ bool CallTreeWriter::hasDefinedShownEntry(const ItemRecord& item) const {
 // Which entries of a list are written, whether each is the first of the list to call its item,
 // and (for the -l1 spacer) whether a later entry calls an item that no earlier entry called. Kept
 // for all open levels in one array, each level's marks after those of the levels above it.
-std::size_t CallTreeWriter::markEntries(const ItemRecord& item) {
-  const std::size_t count = entryCount(item);
+std::size_t CallTreeWriter::markEntries(std::span<const Index> entries) {
+  const std::size_t count = entries.size();
   const std::size_t base = marks_.size();
   marks_.resize(base + count);
   EntryMarks* marks = marks_.data() + base;
   if (options_.l1) {
-    std::unordered_set<const ItemRecord*> called;
-    for (std::size_t i = 0; i < count; ++i) marks[i].firstCall = called.insert(&entryAt(item, i)).second;
+    std::unordered_set<Index> called;
+    for (std::size_t i = 0; i < count; ++i) marks[i].firstCall = called.insert(entries[i]).second;
     bool newLater = false;
     for (std::size_t i = count; i-- > 0;) {
       marks[i].newCallLater = newLater;
@@ -240,57 +237,48 @@ std::size_t CallTreeWriter::markEntries(const ItemRecord& item) {
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
-    const ItemRecord& entry = entryAt(item, i);
-    // The entries' items lie anywhere in memory, and the loop that writes them reads each.
-    __builtin_prefetch(&entry);
-    const bool skip = (options_.l && i + 1 < count && &entryAt(item, i + 1) == &entry) ||
-                      (options_.l1 && !marks[i].firstCall) || (options_.i && state_.isIgnored(entry)) ||
-                      (options_.noundef && !entry.has(kDefinedStatus));
+    const bool skip = (options_.l && i + 1 < count && entries[i + 1] == entries[i]) ||
+                      (options_.l1 && !marks[i].firstCall) ||
+                      (options_.i && state_.isIgnored(graph_.item(entries[i]))) ||
+                      (options_.noundef && !graph_.item(entries[i]).has(kDefinedStatus));
     marks[i].shown = !skip;
   }
   return base;
 }
 
-void CallTreeWriter::expand(ItemRecord& item) {
-  const std::size_t count = entryCount(item);
-  const std::size_t base = markEntries(item);
+void CallTreeWriter::expand(Index item) {
+  const std::span<const Index> entries = graph_.entriesOf(item);
+  const std::size_t count = entries.size();
+  const std::size_t base = markEntries(entries);
   std::size_t lastShown = count;
   for (std::size_t i = 0; i < count; ++i)
     if (marks_[base + i].shown) lastShown = i;
 
   for (std::size_t i = 0; i < count; ++i) {
-    // What the next entry reads, its item having come: its definition and its name.
-    if (i + 1 < count) {
-      const ItemRecord& next = entryAt(item, i + 1);
-      __builtin_prefetch(next.definition);
-      __builtin_prefetch(next.name.data());
-    }
     if (!marks_[base + i].shown) continue;
-    ItemRecord& c = entryAt(item, i);
-    writeLineStart();
-    const bool last = i == lastShown;
+    const Index c = entries[i];
+    const RowStart start = rowStart(i == lastShown);
     const std::uint16_t connectorColumn = indentation_.levels[level_].column;
-    if (last) indentation_.levels[level_].more = false;
-    writeConnector(last);
+    if (start.last) indentation_.levels[level_].more = false;
     spacer_ = false;
 
     // An item on the path is numbered already.
-    if (isNumbered(*c.definition)) {
-      const ItemRows::TreeNote note = onPath_[c.reportIndex] ? ItemRows::TreeNote::RecursiveCall
-                                      : hasEntries(c) ? ItemRows::TreeNote::RelationsShown
-                                                      : ItemRows::TreeNote::None;
-      writeReference(c, note);
+    if (isNumbered(c)) {
+      const ItemRows::TreeNote note = onPath_[c] ? ItemRows::TreeNote::RecursiveCall
+                                      : graph_.hasEntries(c) ? ItemRows::TreeNote::RelationsShown
+                                                             : ItemRows::TreeNote::None;
+      writeReference(c, note, start);
       continue;
     }
-    writeDefiningAppearance(c);
-    if (!hasEntries(c) || level_ + 1 > options_.maxNestingLevel) continue;
+    writeDefiningAppearance(c, start);
+    if (!graph_.hasEntries(c) || level_ + 1 > options_.maxNestingLevel) continue;
 
-    onPath_[c.reportIndex] = 1;
+    onPath_[c] = 1;
     ++level_;
     indentation_.levels[level_] = {static_cast<std::uint16_t>(connectorColumn + 3), true};
     changeLines(TreeLineStarts::enters(indentation_, level_));
     expand(c);
-    onPath_[c.reportIndex] = 0;
+    onPath_[c] = 0;
     indentation_.levels[level_].more = false;
     if (i + 1 < count) {
       bool spacerWanted;
@@ -310,8 +298,9 @@ void CallTreeWriter::expand(ItemRecord& item) {
   marks_.resize(base);
 }
 
-bool CallTreeWriter::isCandidate(const ItemRecord& item) {
-  const bool numbered = isNumbered(*item.definition);
+bool CallTreeWriter::isCandidate(Index index) {
+  const ItemRecord& item = graph_.item(index);
+  const bool numbered = isNumbered(index);
   if (options_.a) return true;
   if (!numbered && item.has(kDefinedStatus)) return true;
   if (reverse_ && item.definition->callsTo > 0) return true;
@@ -328,9 +317,9 @@ void CallTreeWriter::writeStartFunctionsOfFiles() {
       state_.sortBy([](const ItemRecord& item) { return item.definition->line; });
       for (ItemRecord* item : state_.items) {
         pollKeyboard();
-        if (item->definition->file != file || item->definition->crossReference != 0) continue;
+        if (item->definition->file != file || isNumbered(item->reportIndex)) continue;
         if (!item->has(kDefinedStatus) || state_.isIgnored(*item) || isPlaceholder(*item)) continue;
-        writeTree(*item);
+        writeTree(item->reportIndex);
       }
     }
   }
@@ -349,8 +338,8 @@ void CallTreeWriter::writeBothWalks() {
   Pace pace;
   // Each walk keeps what it would print (a disk-full stop), for the run's console.
   KeptConsole plainConsole(console_), pagesConsole(console_);
-  CallTreeWriter plain(state_, reverse_, Walk::Plain, plainConsole.console(), &pace);
-  CallTreeWriter pages(state_, reverse_, Walk::Pages, pagesConsole.console(), &pace);
+  CallTreeWriter plain(state_, reverse_, Walk::Plain, plainConsole.console(), &pace, &graph_);
+  CallTreeWriter pages(state_, reverse_, Walk::Pages, pagesConsole.console(), &pace, &graph_);
   auto walk = [&pace](CallTreeWriter& writer, KeptConsole& console) {
     console.run([&writer] {
       try {
@@ -384,8 +373,8 @@ void CallTreeWriter::writeTrees() {
   std::optional<CallTreeRows> beside;
   if (formatsBeside()) {
     const unsigned threads = std::min(platform::usableCores() - 1, kTreeFormatters);
-    beside.emplace(walkConsole_, renderings_[0].file, state_.context.numbers, options_.treeCharacters, lineStarts_,
-                   threads);
+    beside.emplace(walkConsole_, renderings_[0].file, state_.context.numbers, options_.treeCharacters, graph_,
+                   lineStarts_, threads);
     if (beside->formatting()) rowsBeside_ = &*beside;
   }
   struct Ended {
@@ -400,10 +389,10 @@ void CallTreeWriter::walkTrees() {
   if (options_.Q) writeStartFunctionsOfFiles();
   if (options_.S)
     for (const std::string& name : options_.searchNames.entries())
-      if (ItemRecord* item = state_.context.items.findItem(name)) writeTree(*item);
+      if (ItemRecord* item = state_.context.items.findItem(name)) writeTree(item->reportIndex);
   ItemRecord* start = state_.startFunction;
   if (options_.m && !reverse_ && !options_.Q && start != nullptr && !state_.isIgnored(*start) && !isPlaceholder(*start)) {
-    writeTree(*start);
+    writeTree(start->reportIndex);
     if (state_.items.size() == 1) return;
   }
   const bool allOthers = options_.searchNames.contains("+");
@@ -411,11 +400,11 @@ void CallTreeWriter::walkTrees() {
     pollKeyboard();
     prefetchItemsAhead(state_.items, i, [](const ItemRecord* ahead) { return ahead; });
     ItemRecord* item = state_.items[i];
-    if (!isCandidate(*item)) continue;
+    if (!isCandidate(item->reportIndex)) continue;
     if (options_.S && !allOthers && !options_.searchNames.contains(item->name)) continue;
     if (state_.isIgnored(*item) || isPlaceholder(*item)) continue;
     if (options_.Q && !(options_.S && allOthers)) continue;
-    writeTree(*item);
+    writeTree(item->reportIndex);
   }
 }
 

@@ -2,10 +2,13 @@
 // The call tree: every start function with its callees, their callees and so on; with -R the
 // called-by hierarchy, the same tree over the caller lists.
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "analyser/hypertext/renderings.h"
 #include "analyser/hypertext/tree_lines.h"
+#include "analyser/reports/call_tree_graph.h"
 #include "analyser/reports/call_tree_rows.h"
 #include "analyser/reports/report_state.h"
 
@@ -24,40 +27,46 @@ class CallTreeWriter {
   // functions it has met before.
   enum class Walk { All, Plain, Pages };
   struct Pace;  // what the two walks share
-  CallTreeWriter(ReportState& state, bool reverse, Walk walk, Console& rowsConsole, Pace* pace);
+  using Index = CallTreeGraph::Index;  // an item's report index
+  // A walk of the first writer's graph, or with none the first writer itself.
+  CallTreeWriter(ReportState& state, bool reverse, Walk walk, Console& rowsConsole, Pace* pace,
+                 CallTreeGraph* graph);
 
   void writeBothWalks();
   // The trees of this walk, their plain rows formatted beside it where it writes only those.
   void writeTrees();
   void walkTrees();
-  std::size_t entryCount(const ItemRecord& item) const;
-  ItemRecord& entryAt(const ItemRecord& item, std::size_t index) const;
-  bool hasEntries(const ItemRecord& item) const { return entryCount(item) != 0; }
-  // Whether the definition has its number at this point of the walk.
-  bool isNumbered(const DefinitionRecord& definition);
+  // Whether the item's definition has its number at this point of the walk.
+  bool isNumbered(Index item);
 
   void writeStartFunctionsOfFiles();
-  bool isCandidate(const ItemRecord& item);
+  bool isCandidate(Index item);
   // The heading before the first tree.
   void writeHeading();
-  void writeTree(ItemRecord& item);
-  void expand(ItemRecord& item);
+  void writeTree(Index item);
+  void expand(Index item);
+  // Where the row of an entry begins: its line start, as long as this, and its connector. A
+  // tree's first row has none (length 0).
+  struct RowStart {
+    std::size_t length = 0;
+    bool last = false;
+  };
+  RowStart rowStart(bool last);
   // The rows of the walk: written to each of its renderings, or noted as steps for the
   // formatters beside it.
   bool formatsBeside() const;
   template <typename Write>
   void writeRow(const CallTreeRows::Step& step, Write write);
-  void writeReference(const ItemRecord& item, ItemRows::TreeNote note);
+  void writeReference(Index item, ItemRows::TreeNote note, RowStart start);
   void writeTreeEnd();
-  void writeLineStart();
-  void writeConnector(bool last);
+  void writeRowStart(const Rendering& out, RowStart start);
   std::string_view changeLines(const TreeLineStarts::Change& change);
   void writeSpacer();
   // The marks of an item's entries, appended to marks_; returns where they begin.
-  std::size_t markEntries(const ItemRecord& item);
+  std::size_t markEntries(std::span<const Index> entries);
   // A function met for the first time: numbered, then its anchor and attributes.
-  void writeDefiningAppearance(ItemRecord& item);
-  bool hasDefinedShownEntry(const ItemRecord& item) const;
+  void writeDefiningAppearance(Index item, RowStart start);
+  bool hasDefinedShownEntry(Index item) const;
   void pollKeyboard();
 
   ReportState& state_;
@@ -67,6 +76,8 @@ class CallTreeWriter {
   const bool reverse_;
   const Walk walk_;
   Pace* const pace_;
+  std::optional<CallTreeGraph> ownGraph_;  // the first writer's, which its walks share
+  CallTreeGraph& graph_;
   ItemRows rows_;
   std::vector<Rendering> renderings_;
   Indentation indentation_;

@@ -2,17 +2,27 @@
 
 #include <system_error>
 
+#include "platform/cores.h"
+
 namespace kav {
 
 namespace {
 
 constexpr std::size_t kPartBuffer = 1 << 17;
+// How long a formatter spins for its next part before it sleeps: some tens of microseconds.
+constexpr unsigned kSpinRounds = 2048;
 
 }  // namespace
 
 CallTreeRows::CallTreeRows(Console& walkConsole, platform::OutputFile* plain, ContextNumbers numbers,
-                           const CharacterSet& tree, const TreeLineStarts& walkLines, unsigned threads)
-    : walkConsole_(walkConsole), plain_(plain), tree_(tree), walkLines_(walkLines) {
+                           const CharacterSet& tree, const CallTreeGraph& graph, const TreeLineStarts& walkLines,
+                           unsigned threads)
+    : walkConsole_(walkConsole),
+      plain_(plain),
+      tree_(tree),
+      graph_(graph),
+      walkLines_(walkLines),
+      walkFormatter_(std::make_unique<Formatter>(walkConsole, numbers)) {
   beginPart();
   try {
     for (unsigned i = 0; i < threads; ++i) {
@@ -35,6 +45,7 @@ void CallTreeRows::stopFormatters() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     ending_ = true;
+    workPending_.store(true, std::memory_order_release);
   }
   work_.notify_all();
   for (auto& formatter : formatters_)
@@ -57,7 +68,7 @@ void CallTreeRows::beginPart() {
 void CallTreeRows::handOver() {
   std::size_t rows = 0, bars = 0;
   for (const Step& step : current_->steps)
-    if (step.kind == Step::Kind::LineStart) {
+    if (step.kind == Step::Kind::Row && step.length != 0) {
       ++rows;
       bars += step.length;
     }
@@ -65,11 +76,20 @@ void CallTreeRows::handOver() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     waiting_.push_back(current_.get());
+    workPending_.store(true, std::memory_order_release);
     inFlight_.push_back(std::move(current_));
   }
   work_.notify_one();
   copyFormatted(inFlight_.size() > kPartsInFlight);
   beginPart();
+}
+
+CallTreeRows::Part* CallTreeRows::takeWaiting() {
+  if (waiting_.empty()) return nullptr;
+  Part* part = waiting_.front();
+  waiting_.pop_front();
+  workPending_.store(!waiting_.empty() || ending_, std::memory_order_relaxed);
+  return part;
 }
 
 void CallTreeRows::copyFormatted(bool oldest) {
@@ -78,7 +98,16 @@ void CallTreeRows::copyFormatted(bool oldest) {
     {
       std::unique_lock<std::mutex> guard(lock_);
       if (inFlight_.empty()) return;
-      if (oldest) formatted_.wait(guard, [this] { return inFlight_.front()->formatted; });
+      while (oldest && !inFlight_.front()->formatted) {
+        if (Part* waiting = takeWaiting()) {
+          guard.unlock();
+          format(*waiting, *walkFormatter_);
+          guard.lock();
+          waiting->formatted = true;
+        } else {
+          formatted_.wait(guard);
+        }
+      }
       if (!inFlight_.front()->formatted) return;
       part = std::move(inFlight_.front());
       inFlight_.pop_front();
@@ -90,15 +119,20 @@ void CallTreeRows::copyFormatted(bool oldest) {
   }
 }
 
+void CallTreeRows::awaitWork() const {
+  for (unsigned round = 0; round < kSpinRounds && !workPending_.load(std::memory_order_acquire); ++round)
+    platform::pauseWhileSpinning();
+}
+
 void CallTreeRows::formatParts(Formatter& formatter) {
   for (;;) {
+    awaitWork();
     Part* part;
     {
       std::unique_lock<std::mutex> guard(lock_);
       work_.wait(guard, [this] { return ending_ || !waiting_.empty(); });
       if (ending_) return;
-      part = waiting_.front();
-      waiting_.pop_front();
+      part = takeWaiting();
     }
     format(*part, formatter);
     {
@@ -116,24 +150,24 @@ void CallTreeRows::format(Part& part, Formatter& formatter) const {
     ItemRows& rows = formatter.rows;
     for (const Step& step : part.steps) {
       switch (step.kind) {
-        case Step::Kind::LineStart:
-          rows.writeLineStart(out, part.lines.upTo(step.length));
+        case Step::Kind::Row: {
+          if (step.length != 0) {
+            rows.writeLineStart(out, part.lines.upTo(step.length));
+            rows.writeConnector(out, step.has(Step::kLast), tree_);
+          }
+          const ItemRecord& item = graph_.item(step.item);
+          if (step.has(Step::kDefining))
+            rows.writeDefiningAppearance(out, item);
+          else
+            rows.writeReference(out, item, step.note());
           break;
-        case Step::Kind::Connector:
-          rows.writeConnector(out, step.flag != 0, tree_);
-          break;
-        case Step::Kind::Reference:
-          rows.writeReference(out, *step.item, static_cast<ItemRows::TreeNote>(step.flag));
-          break;
-        case Step::Kind::DefiningAppearance:
-          rows.writeDefiningAppearance(out, *step.item);
-          break;
+        }
         case Step::Kind::TreeEnd:
           rows.writeTreeEnd(out);
           break;
         case Step::Kind::LineChange: {
           const std::string_view spacer = part.lines.apply(step.change());
-          if (step.changeKind == TreeLineStarts::Change::Kind::Spacer)
+          if (step.change().kind == TreeLineStarts::Change::Kind::Spacer)
             formatter.console.console().ReportText(&part.text, spacer);
           break;
         }
@@ -149,6 +183,7 @@ void CallTreeRows::finish() {
   while (!inFlight_.empty()) copyFormatted(true);
   stopFormatters();
   for (auto& formatter : formatters_) formatter->console.handOver();
+  walkFormatter_->console.handOver();
 }
 
 }  // namespace kav

@@ -7,6 +7,7 @@
 // hundreds of bars and blanks cost as much to copy as to format: once a part of them is handed
 // over, the walk writes the rest itself.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -19,54 +20,67 @@
 #include "analyser/core/console.h"
 #include "analyser/hypertext/item_rows.h"
 #include "analyser/hypertext/tree_lines.h"
+#include "analyser/reports/call_tree_graph.h"
 
 namespace kav {
 
 class CallTreeRows {
  public:
+  // A row of the walk, the end of a tree or a change of the line starts. A row that is not the
+  // first of its tree opens with its line start and the connector of its entry. Small, since
+  // each is written on the walk's core and read on a formatter's.
   struct Step {
-    enum class Kind : std::uint8_t { LineStart, Connector, Reference, DefiningAppearance, TreeEnd, LineChange };
-    const ItemRecord* item = nullptr;
-    std::uint16_t length = 0;  // LineStart: how long the line start is; LineChange: the change's
-    std::uint16_t bar = 0;     // LineChange
-    Kind kind = Kind::TreeEnd;
-    std::uint8_t flag = 0;  // Connector: whether the entry is the last; Reference: its note; LineChange: more
-    TreeLineStarts::Change::Kind changeKind = TreeLineStarts::Change::Kind::Begin;
+    enum class Kind : std::uint8_t { Row, TreeEnd, LineChange };
+    static constexpr std::uint8_t kDefining = 0x01;  // Row: the function met for the first time
+    static constexpr std::uint8_t kLast = 0x02;      // Row: the last entry of its list
+    static constexpr std::uint8_t kMore = 0x01;      // LineChange
 
-    static Step of(Kind kind, const ItemRecord* item = nullptr, std::uint8_t flag = 0) {
+    CallTreeGraph::Index item = 0;  // Row
+    std::uint16_t length = 0;       // Row: of its line start, 0 for none; LineChange: the change's
+    std::uint16_t bar = 0;          // LineChange
+    Kind kind = Kind::TreeEnd;
+    // Row: kDefining, kLast and the reference's note above them; LineChange: kMore and the
+    // change's kind above it.
+    std::uint8_t flags = 0;
+
+    // The row of an entry of a list, after a line start of the given length, or with length 0
+    // the first row of a tree.
+    static Step row(CallTreeGraph::Index item, std::size_t length, bool last, bool defining,
+                    ItemRows::TreeNote note = ItemRows::TreeNote::None) {
       Step step;
-      step.kind = kind;
+      step.kind = Kind::Row;
       step.item = item;
-      step.flag = flag;
-      return step;
-    }
-    static Step lineStart(std::size_t length) {
-      Step step = of(Kind::LineStart);
       step.length = static_cast<std::uint16_t>(length);
+      step.flags = static_cast<std::uint8_t>((defining ? kDefining : 0) | (last ? kLast : 0) |
+                                             static_cast<std::uint8_t>(note) << 2);
       return step;
     }
+    static Step treeEnd() { return Step{}; }
     static Step lineChange(const TreeLineStarts::Change& change) {
-      Step step = of(Kind::LineChange, nullptr, change.more);
-      step.changeKind = change.kind;
+      Step step;
+      step.kind = Kind::LineChange;
       step.length = change.length;
       step.bar = change.bar;
+      step.flags = static_cast<std::uint8_t>((change.more ? kMore : 0) | static_cast<std::uint8_t>(change.kind) << 1);
       return step;
     }
+    bool has(std::uint8_t flag) const { return (flags & flag) != 0; }
+    ItemRows::TreeNote note() const { return static_cast<ItemRows::TreeNote>(flags >> 2); }
     TreeLineStarts::Change change() const {
       TreeLineStarts::Change change;
-      change.kind = changeKind;
-      change.more = flag != 0;
+      change.kind = static_cast<TreeLineStarts::Change::Kind>(flags >> 1);
+      change.more = has(kMore);
       change.length = length;
       change.bar = bar;
       return change;
     }
   };
-
+  static_assert(sizeof(Step) == 8);
 
   // The rows go into the plain file through the walk's console. The walk's line, as it stands
   // when a part begins, is the line the part's formatter starts from.
   CallTreeRows(Console& walkConsole, platform::OutputFile* plain, ContextNumbers numbers, const CharacterSet& tree,
-               const TreeLineStarts& walkLines, unsigned threads);
+               const CallTreeGraph& graph, const TreeLineStarts& walkLines, unsigned threads);
   CallTreeRows(const CallTreeRows&) = delete;
   CallTreeRows& operator=(const CallTreeRows&) = delete;
   // Stops the formatters: rows not yet in the file when the walk stops stay out of it.
@@ -78,10 +92,7 @@ class CallTreeRows {
   bool paying() const { return !longRows_; }
 
   void add(const Step& step) {
-    // A part ends only between rows: the connector opens the row that the entry after it writes.
-    if (current_->steps.size() >= kStepsAPart && (step.kind == Step::Kind::LineStart || step.kind == Step::Kind::LineChange ||
-                                                  step.kind == Step::Kind::TreeEnd))
-      handOver();
+    if (current_->steps.size() >= kStepsAPart) handOver();
     current_->steps.push_back(step);
   }
   // Copies the rows of every part into the file, in order. What a formatter threw, the walk's
@@ -89,7 +100,7 @@ class CallTreeRows {
   void finish();
 
  private:
-  static constexpr std::size_t kStepsAPart = 4096;
+  static constexpr std::size_t kStepsAPart = 2048;
   // Parts handed over and not yet in the file, at most: the walk waits for the oldest beyond.
   static constexpr std::size_t kPartsInFlight = 8;
   // The mean length of the line starts of a part above which its rows are long: lines of
@@ -113,15 +124,22 @@ class CallTreeRows {
 
   void beginPart();
   void handOver();
-  // Copies the formatted parts at the front into the file; with `oldest`, waits for the first.
+  // Copies the formatted parts at the front into the file; with `oldest`, waits for the first,
+  // formatting meanwhile the parts no formatter has taken.
   void copyFormatted(bool oldest);
   void formatParts(Formatter& formatter);
+  // Spins a while for a part to format or the end: parts come every few tens of microseconds,
+  // and a thread woken from its sleep takes longer to come back.
+  void awaitWork() const;
+  // The part handed over first that no formatter has taken, under the lock; null for none.
+  Part* takeWaiting();
   void format(Part& part, Formatter& formatter) const;
   void stopFormatters();
 
   Console& walkConsole_;
   platform::OutputFile* const plain_;
   const CharacterSet& tree_;
+  const CallTreeGraph& graph_;
   const TreeLineStarts& walkLines_;
   std::unique_ptr<Part> current_;
   std::mutex lock_;
@@ -129,11 +147,13 @@ class CallTreeRows {
   std::condition_variable formatted_;  // a part formatted
   std::deque<std::unique_ptr<Part>> inFlight_;  // handed over, in order
   std::deque<Part*> waiting_;                   // handed over, not yet taken by a formatter
+  std::atomic<bool> workPending_{false};        // waiting_ holds a part, or the end has come
   // Parts copied into the file, for the next ones: their memory is at hand in the caches.
   std::vector<std::unique_ptr<Part>> spare_;
   bool ending_ = false;
   bool longRows_ = false;  // a part handed over held long rows
   std::vector<std::unique_ptr<Formatter>> formatters_;
+  std::unique_ptr<Formatter> walkFormatter_;  // the walk's own, while it waits for the formatters
 };
 
 }  // namespace kav

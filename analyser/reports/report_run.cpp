@@ -24,8 +24,6 @@ namespace kav {
 
 namespace {
 
-constexpr std::size_t kMaximumItems = 16384;
-
 void flushAll(ReportContext& context) {
   const OutputSet& outputs = context.outputs;
   auto flush = [&context](platform::OutputFile* file) {

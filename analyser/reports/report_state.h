@@ -13,6 +13,9 @@
 
 namespace kav {
 
+// The report run refuses a program of this many items or more.
+inline constexpr std::size_t kMaximumItems = 16384;
+
 struct ReportState {
   explicit ReportState(ReportContext& context)
       : context(context), rows(context.console, context.numbers), frames(context.console, context.numbers) {}

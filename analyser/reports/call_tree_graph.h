@@ -1,0 +1,55 @@
+#pragma once
+// The calls as the walk of the call tree reads them: for each item of the report run, by its
+// report index, its entries (the report indexes of its callees, or with -R of its callers), side
+// by side in one array, and the number its definition has in the tree. The item and definition
+// records lie anywhere in memory, and the walk, which reads one entry's record to find the next,
+// would wait on each; these arrays are small enough to stay in the caches.
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "analyser/analysis/item_tables.h"
+#include "analyser/reports/report_state.h"
+
+namespace kav {
+
+class CallTreeGraph {
+ public:
+  // An item's report index: the report run has fewer items than this holds.
+  using Index = std::uint16_t;
+  static_assert(kMaximumItems - 1 <= std::numeric_limits<Index>::max());
+
+  // Every item of the run, each with its report index, whose definitions have theirs.
+  CallTreeGraph(const std::vector<ItemRecord*>& items, std::size_t definitionCount, bool reverse);
+
+  ItemRecord& item(Index index) const { return *items_[index]; }
+  std::span<const Index> entriesOf(Index index) const {
+    const Node& node = nodes_[index];
+    return {entries_.data() + node.begin, node.end - node.begin};
+  }
+  bool hasEntries(Index index) const { return nodes_[index].end != nodes_[index].begin; }
+
+  // The number of the item's definition in the tree, 0 while it has none. A walk of the pages on
+  // a thread of its own reads the numbers as the plain walk gives them.
+  std::uint16_t numberOf(Index index) const {
+    return std::atomic_ref<std::uint16_t>(numbers_[nodes_[index].definition]).load(std::memory_order_relaxed);
+  }
+  void setNumber(Index index, std::uint16_t number) {
+    std::atomic_ref<std::uint16_t>(numbers_[nodes_[index].definition]).store(number, std::memory_order_relaxed);
+  }
+
+ private:
+  struct Node {
+    std::uint32_t begin = 0, end = 0;  // its definition's entries
+    std::uint32_t definition = 0;      // the definition's report index
+  };
+  std::vector<ItemRecord*> items_;
+  std::vector<Node> nodes_;
+  std::vector<Index> entries_;
+  mutable std::vector<std::uint16_t> numbers_;  // by the definition's report index
+};
+
+}  // namespace kav
