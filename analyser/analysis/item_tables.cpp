@@ -150,18 +150,29 @@ void ItemTables::placeAtUserDefinedPlace(ItemRecord& item) {
 }
 
 ElementRecord& ItemTables::addCallElement(ItemRecord& caller, ItemRecord& called, std::uint32_t line) {
-  called.definition->status |= kCalledStatus;
+  return recordCall(caller, called, *called.definition, line);
+}
+
+ElementRecord& ItemTables::recordCall(ItemRecord& caller, ItemRecord& called, DefinitionRecord& calledDefinition,
+                                      std::uint32_t line) {
+  calledDefinition.status |= kCalledStatus;
   ElementRecord& element = caller.definition->callees.emplace_back();
   element.called = &called;
   element.line = line;
-  addCallerLink(called, caller);
+  addCallerLinkTo(calledDefinition, caller);
   return element;
 }
 
 void ItemTables::addCallElements(const std::vector<FoundCall>& calls) {
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    prefetchItemsAhead<16>(calls, i, [](const FoundCall& call) { return call.called; });
-    addCallElement(*calls[i].caller, *calls[i].called, calls[i].line);
+    if (i + kAhead < calls.size()) {
+      // The two fields a call changes, which may lie in different lines of the definition.
+      const DefinitionRecord* ahead = calls[i + kAhead].calledDefinition;
+      __builtin_prefetch(&ahead->lastCaller);
+      __builtin_prefetch(&ahead->status);
+    }
+    recordCall(*calls[i].caller, *calls[i].called, *calls[i].calledDefinition, calls[i].line);
   }
 }
 

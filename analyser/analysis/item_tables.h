@@ -34,11 +34,14 @@ inline constexpr const char* kPlaceholderName = "<possible error - check source>
 inline constexpr unsigned kBucketCount = 1021;
 
 struct ItemRecord;
+struct DefinitionRecord;
 
-// A call met at a line of the caller's body, before it is recorded.
+// A call met at a line of the caller's body, before it is recorded; with the called item's
+// definition, which the scan reads where it runs (a worker, as often as not).
 struct FoundCall {
   ItemRecord* caller;
   ItemRecord* called;
+  DefinitionRecord* calledDefinition;
   std::uint32_t line;
 };
 
@@ -142,7 +145,7 @@ class ItemTables {
   // A call of the called item met at a line of the caller's body.
   ElementRecord& addCallElement(ItemRecord& caller, ItemRecord& called, std::uint32_t line);
   // Calls in their order, as addCallElement records each: in one loop of independent steps,
-  // which fetches the called items and their definitions a few calls ahead.
+  // which fetches the called definitions a few calls ahead.
   void addCallElements(const std::vector<FoundCall>& calls);
   void addCallerLink(ItemRecord& called, ItemRecord& caller);
   // Puts the callers linked since the last time into each definition's list of callers, as
@@ -172,6 +175,8 @@ class ItemTables {
 
  private:
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
+  ElementRecord& recordCall(ItemRecord& caller, ItemRecord& called, DefinitionRecord& calledDefinition,
+                            std::uint32_t line);
   // Gives every item its nameOrder.
   void orderNames();
   static void settleCallersOf(DefinitionRecord& definition, std::span<ItemRecord* const> added);

@@ -33,7 +33,8 @@ void Recogniser::findDefinitions() {
 }
 
 void Recogniser::listCalls() {
-  constexpr std::size_t kSlotsAhead = 16, kEntriesAhead = 8;
+  constexpr std::size_t kSlotsAhead = 16, kEntriesAhead = 8, kItemsAhead = 16;
+  const std::size_t firstCall = calls_.size();
   for (std::size_t i = 0; i < sites_.size(); ++i) {
     if (i + kSlotsAhead < sites_.size() && sites_[i + kSlotsAhead].called == nullptr)
       items_.prefetchCalledSlot(sites_[i + kSlotsAhead].hash);
@@ -43,11 +44,15 @@ void Recogniser::listCalls() {
     ItemRecord* called = site.called;
     if (called == nullptr) called = items_.findCalledItem(std::string_view(site.name, site.length), site.hash);
     if (called == nullptr) continue;
-    // Recording the call reads the item and its definition: the item is fetched now.
+    // The call's definition is read below: the item is fetched now.
     __builtin_prefetch(called);
-    calls_.push_back(FoundCall{site.caller, called, site.line});
+    calls_.push_back(FoundCall{site.caller, called, nullptr, site.line});
   }
   sites_.clear();
+  for (std::size_t i = firstCall; i < calls_.size(); ++i) {
+    if (i + kItemsAhead < calls_.size()) __builtin_prefetch(&calls_[i + kItemsAhead].called->definition);
+    calls_[i].calledDefinition = calls_[i].called->definition;
+  }
   if (deferred_ == nullptr) {
     items_.addCallElements(calls_);
     calls_.clear();
