@@ -167,13 +167,26 @@ void ItemTables::addCallElements(const std::vector<FoundCall>& calls) {
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (i + kAhead < calls.size()) {
-      // The two fields a call changes, which may lie in different lines of the definition.
+      // The two fields a call changes, which may lie in different lines of the definition; and
+      // the caller, whose definition's list of calls grows.
       const DefinitionRecord* ahead = calls[i + kAhead].calledDefinition;
       __builtin_prefetch(&ahead->lastCaller);
       __builtin_prefetch(&ahead->status);
+      __builtin_prefetch(&calls[i + kAhead].caller->definition);
     }
+    if (i + kAhead / 2 < calls.size()) __builtin_prefetch(calls[i + kAhead / 2].caller->definition);
+    if (i == 0 || calls[i].caller != calls[i - 1].caller) reserveCallees(calls, i);
     recordCall(*calls[i].caller, *calls[i].called, *calls[i].calledDefinition, calls[i].line);
   }
+}
+
+// A body's calls come one after the other: its list grows once for all of them, not call by call.
+void ItemTables::reserveCallees(const std::vector<FoundCall>& calls, std::size_t first) {
+  std::size_t last = first + 1;
+  while (last < calls.size() && calls[last].caller == calls[first].caller) ++last;
+  std::vector<ElementRecord>& callees = calls[first].caller->definition->callees;
+  const std::size_t wanted = callees.size() + (last - first);
+  if (wanted > callees.capacity()) callees.reserve(std::max(wanted, 2 * callees.capacity()));
 }
 
 void ItemTables::addCallerLink(ItemRecord& called, ItemRecord& caller) { addCallerLinkTo(*called.definition, caller); }

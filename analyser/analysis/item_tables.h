@@ -177,6 +177,7 @@ class ItemTables {
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
   ElementRecord& recordCall(ItemRecord& caller, ItemRecord& called, DefinitionRecord& calledDefinition,
                             std::uint32_t line);
+  static void reserveCallees(const std::vector<FoundCall>& calls, std::size_t first);
   // Gives every item its nameOrder.
   void orderNames();
   static void settleCallersOf(DefinitionRecord& definition, std::span<ItemRecord* const> added);
