@@ -172,10 +172,9 @@ void CallTreeWriter::writeRow(const CallTreeRows::Step& step, Write write) {
 }
 
 void CallTreeWriter::writeReference(Index index, ItemRows::TreeNote note, RowStart start) {
-  const ItemRecord& item = graph_.item(index);
   writeRow(Step::row(index, start.length, start.last, false, note), [&](const Rendering& out) {
     writeRowStart(out, start);
-    rows_.writeReference(out, item, note);
+    rows_.writeReference(out, graph_.item(index), note);
   });
 }
 
