@@ -2,10 +2,10 @@
 // The plain rows of the call tree, formatted beside its walk. The walk decides every row (the
 // item, whether it was met before, the bars before it) and notes it as a step; threads beside
 // it turn the steps of each part of the tree into text, which the walk's thread copies into the
-// file part after part. The walk waits on item and definition records that lie anywhere in
-// memory; the formatting, which takes twice as long, runs meanwhile on other cores. Rows of
-// hundreds of bars and blanks cost as much to copy as to format: once a part of them is handed
-// over, the walk writes the rest itself.
+// file part after part. The formatting reads the items, their names and their definitions, which
+// lie anywhere in memory, and takes longer than the walk: it runs on other cores, and the walk
+// formats parts itself while it waits for them. Rows of hundreds of bars and blanks cost as much
+// to copy as to format: once a part of them is handed over, the walk writes the rest itself.
 
 #include <atomic>
 #include <condition_variable>
