@@ -189,8 +189,6 @@ void ItemTables::reserveCallees(const std::vector<FoundCall>& calls, std::size_t
   if (wanted > callees.capacity()) callees.reserve(std::max(wanted, 2 * callees.capacity()));
 }
 
-void ItemTables::addCallerLink(ItemRecord& called, ItemRecord& caller) { addCallerLinkTo(*called.definition, caller); }
-
 void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller) {
   if (definition.lastCaller == &caller) return;
   definition.lastCaller = &caller;

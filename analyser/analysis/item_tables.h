@@ -147,7 +147,6 @@ class ItemTables {
   // Calls in their order, as addCallElement records each: in one loop of independent steps,
   // which fetches the called definitions a few calls ahead.
   void addCallElements(const std::vector<FoundCall>& calls);
-  void addCallerLink(ItemRecord& called, ItemRecord& caller);
   // Puts the callers linked since the last time into each definition's list of callers, as
   // linking each in turn into the list would have: a pass links hundreds of thousands of
   // callers, and ordering each list once costs a fraction of keeping it in order. Whatever reads
