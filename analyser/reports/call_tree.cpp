@@ -152,10 +152,7 @@ void CallTreeWriter::writeDefiningAppearance(Index index, RowStart start) {
     graph_.setNumber(index, state_.lastCrossReference);
     if (pace_) pace_->numbered.store(state_.lastCrossReference, std::memory_order_release);
   }
-  writeRow(Step::row(index, start.length, start.last, true), [&](const Rendering& out) {
-    writeRowStart(out, start);
-    rows_.writeDefiningAppearance(out, item);
-  });
+  writeEntryRow(Step::row(index, start.length, start.last, true));
 }
 
 bool CallTreeWriter::formatsBeside() const {
@@ -172,9 +169,12 @@ void CallTreeWriter::writeRow(const CallTreeRows::Step& step, Write write) {
 }
 
 void CallTreeWriter::writeReference(Index index, ItemRows::TreeNote note, RowStart start) {
-  writeRow(Step::row(index, start.length, start.last, false, note), [&](const Rendering& out) {
-    writeRowStart(out, start);
-    rows_.writeReference(out, graph_.item(index), note);
+  writeEntryRow(Step::row(index, start.length, start.last, false, note));
+}
+
+void CallTreeWriter::writeEntryRow(const Step& step) {
+  writeRow(step, [&](const Rendering& out) {
+    CallTreeRows::writeRow(rows_, out, step, graph_.item(step.item), lineStarts_, options_.treeCharacters);
   });
 }
 
@@ -189,12 +189,6 @@ CallTreeWriter::RowStart CallTreeWriter::rowStart(bool last) {
     rowsBeside_ = nullptr;
   }
   return RowStart{TreeLineStarts::lengthAt(indentation_, level_), last};
-}
-
-void CallTreeWriter::writeRowStart(const Rendering& out, RowStart start) {
-  if (start.length == 0) return;
-  rows_.writeLineStart(out, lineStarts_.upTo(start.length));
-  rows_.writeConnector(out, start.last, options_.treeCharacters);
 }
 
 std::string_view CallTreeWriter::changeLines(const TreeLineStarts::Change& change) {

@@ -59,7 +59,8 @@ class CallTreeWriter {
   void writeRow(const CallTreeRows::Step& step, Write write);
   void writeReference(Index item, ItemRows::TreeNote note, RowStart start);
   void writeTreeEnd();
-  void writeRowStart(const Rendering& out, RowStart start);
+  // A row of an entry, or a tree's first row.
+  void writeEntryRow(const CallTreeRows::Step& step);
   std::string_view changeLines(const TreeLineStarts::Change& change);
   void writeSpacer();
   // The marks of an item's entries, appended to marks_; returns where they begin.

@@ -143,6 +143,18 @@ void CallTreeRows::formatParts(Formatter& formatter) {
   }
 }
 
+void CallTreeRows::writeRow(ItemRows& rows, const Rendering& out, const Step& step, const ItemRecord& item,
+                            const TreeLineStarts& lines, const CharacterSet& tree) {
+  if (step.length != 0) {
+    rows.writeLineStart(out, lines.upTo(step.length));
+    rows.writeConnector(out, step.has(Step::kLast), tree);
+  }
+  if (step.has(Step::kDefining))
+    rows.writeDefiningAppearance(out, item);
+  else
+    rows.writeReference(out, item, step.note());
+}
+
 void CallTreeRows::format(Part& part, Formatter& formatter) const {
   try {
     part.text.keepInMemory(platform::StreamMode::Text, kPartBuffer);
@@ -150,18 +162,9 @@ void CallTreeRows::format(Part& part, Formatter& formatter) const {
     ItemRows& rows = formatter.rows;
     for (const Step& step : part.steps) {
       switch (step.kind) {
-        case Step::Kind::Row: {
-          if (step.length != 0) {
-            rows.writeLineStart(out, part.lines.upTo(step.length));
-            rows.writeConnector(out, step.has(Step::kLast), tree_);
-          }
-          const ItemRecord& item = graph_.item(step.item);
-          if (step.has(Step::kDefining))
-            rows.writeDefiningAppearance(out, item);
-          else
-            rows.writeReference(out, item, step.note());
+        case Step::Kind::Row:
+          writeRow(rows, out, step, graph_.item(step.item), part.lines, tree_);
           break;
-        }
         case Step::Kind::TreeEnd:
           rows.writeTreeEnd(out);
           break;

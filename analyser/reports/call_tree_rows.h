@@ -77,6 +77,12 @@ class CallTreeRows {
   };
   static_assert(sizeof(Step) == 8);
 
+  // A row as its step notes it, written to a rendering: its line start, as the given line has
+  // it, its connector, then its item. The walk writes its rows so where none are formatted
+  // beside it.
+  static void writeRow(ItemRows& rows, const Rendering& out, const Step& step, const ItemRecord& item,
+                       const TreeLineStarts& lines, const CharacterSet& tree);
+
   // The rows go into the plain file through the walk's console. The walk's line, as it stands
   // when a part begins, is the line the part's formatter starts from.
   CallTreeRows(Console& walkConsole, platform::OutputFile* plain, ContextNumbers numbers, const CharacterSet& tree,
