@@ -196,21 +196,27 @@ void ItemTables::addCallerLinkTo(DefinitionRecord& definition, ItemRecord& calle
 }
 
 void ItemTables::orderNames() {
-  // The first eight bytes as one number tell most pairs apart without reading the names.
+  // The first sixteen bytes as two numbers tell nearly all pairs apart without reading the
+  // names, which lie anywhere in memory: names that share their first eight bytes are common.
   struct Key {
-    std::uint64_t head;
+    std::uint64_t head, next;
     ItemRecord* item;
+    bool operator==(const Key& other) const { return head == other.head && next == other.next; }
   };
   std::vector<Key> keys;
   keys.reserve(items_.size());
-  for (ItemRecord& item : items_) keys.push_back(Key{byteOrderHead(item.name), &item});
+  for (ItemRecord& item : items_) {
+    const std::string_view name = item.name;
+    keys.push_back(Key{byteOrderHead(name), byteOrderHead(name.size() > 8 ? name.substr(8) : std::string_view{}), &item});
+  }
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.head != b.head) return a.head < b.head;
+    if (a.next != b.next) return a.next < b.next;
     return a.item->name < b.item->name;
   });
   std::uint32_t order = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (i == 0 || keys[i].head != keys[i - 1].head || keys[i].item->name != keys[i - 1].item->name) ++order;
+    if (i == 0 || !(keys[i] == keys[i - 1]) || keys[i].item->name != keys[i - 1].item->name) ++order;
     keys[i].item->nameOrder = order;
   }
 }
@@ -218,39 +224,59 @@ void ItemTables::orderNames() {
 void ItemTables::settleCallers() {
   if (newCallers_.empty()) return;
   orderNames();
-  // Each definition's new callers side by side, in the order they came: counted, then placed.
+  // Each definition's new callers side by side, in the order they came, each with its name's
+  // order: counted, then placed. The definitions and the callers lie anywhere in memory, and
+  // are fetched ahead; the sorts then read no caller.
+  constexpr std::size_t kAhead = 16;
+  const std::size_t count = newCallers_.size();
   std::vector<std::uint32_t> begins(definitions_.size() + 1, 0);
-  for (const NewCaller& added : newCallers_) ++begins[added.definition->tableIndex + 1];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(&newCallers_[i + kAhead].definition->tableIndex);
+    ++begins[newCallers_[i].definition->tableIndex + 1];
+  }
   for (std::size_t d = 1; d < begins.size(); ++d) begins[d] += begins[d - 1];
   std::vector<std::uint32_t> next(begins.begin(), begins.end() - 1);
-  std::vector<ItemRecord*> callers(newCallers_.size());
-  for (const NewCaller& added : newCallers_) callers[next[added.definition->tableIndex]++] = added.caller;
+  std::vector<OrderedCaller> callers(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(&newCallers_[i + kAhead].caller->nameOrder);
+    const NewCaller& added = newCallers_[i];
+    callers[next[added.definition->tableIndex]++] = OrderedCaller{added.caller->nameOrder, added.caller};
+  }
   std::vector<NewCaller>().swap(newCallers_);
+  std::vector<OrderedCaller> sorted;
   for (std::size_t d = 0; d + 1 < begins.size(); ++d) {
     if (begins[d] == begins[d + 1]) continue;
-    settleCallersOf(definitions_[d], std::span<ItemRecord* const>(callers.data() + begins[d], begins[d + 1] - begins[d]));
+    settleCallersOf(definitions_[d],
+                    std::span<const OrderedCaller>(callers.data() + begins[d], begins[d + 1] - begins[d]), sorted);
   }
 }
 
-void ItemTables::settleCallersOf(DefinitionRecord& definition, std::span<ItemRecord* const> added) {
+void ItemTables::settleCallersOf(DefinitionRecord& definition, std::span<const OrderedCaller> added,
+                                 std::vector<OrderedCaller>& sorted) {
   std::vector<CallerLink>& links = definition.callers;
   // Linked in turn into an empty list, callers of distinct names end up in name order, each
   // once; callers that share a name depend on the order they came in, and are linked in turn.
   bool namesDistinct = links.empty();
-  std::vector<ItemRecord*> sorted;
   if (namesDistinct) {
     sorted.assign(added.begin(), added.end());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ItemRecord* a, const ItemRecord* b) { return a->nameOrder < b->nameOrder; });
+    auto before = [](const OrderedCaller& a, const OrderedCaller& b) { return a.nameOrder < b.nameOrder; };
+    // Most definitions have a few callers: sorted by insertion, which takes no memory.
+    constexpr std::size_t kFewCallers = 16;
+    if (sorted.size() <= kFewCallers) {
+      for (std::size_t i = 1; i < sorted.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(sorted[j], sorted[j - 1]); --j) std::swap(sorted[j], sorted[j - 1]);
+    } else {
+      std::stable_sort(sorted.begin(), sorted.end(), before);
+    }
     for (std::size_t i = 1; i < sorted.size() && namesDistinct; ++i)
-      namesDistinct = sorted[i] == sorted[i - 1] || sorted[i]->nameOrder != sorted[i - 1]->nameOrder;
+      namesDistinct = sorted[i].caller == sorted[i - 1].caller || sorted[i].nameOrder != sorted[i - 1].nameOrder;
   }
   if (namesDistinct) {
     links.reserve(sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i)
-      if (i == 0 || sorted[i] != sorted[i - 1]) links.push_back(CallerLink{sorted[i], 0});
+      if (i == 0 || sorted[i].caller != sorted[i - 1].caller) links.push_back(CallerLink{sorted[i].caller, 0});
   } else {
-    for (ItemRecord* caller : added) insertCallerLink(links, *caller);
+    for (const OrderedCaller& caller : added) insertCallerLink(links, *caller.caller);
   }
 }
 

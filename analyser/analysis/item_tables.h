@@ -179,7 +179,14 @@ class ItemTables {
   static void reserveCallees(const std::vector<FoundCall>& calls, std::size_t first);
   // Gives every item its nameOrder.
   void orderNames();
-  static void settleCallersOf(DefinitionRecord& definition, std::span<ItemRecord* const> added);
+  // A caller to link, with its name's place in name order, read once.
+  struct OrderedCaller {
+    std::uint32_t nameOrder;
+    ItemRecord* caller;
+  };
+  // The callers added, in the order they came; `sorted` is room the call may use.
+  static void settleCallersOf(DefinitionRecord& definition, std::span<const OrderedCaller> added,
+                              std::vector<OrderedCaller>& sorted);
   static void insertCallerLink(std::vector<CallerLink>& links, ItemRecord& caller);
   // Indexed by name unless an item of that name is; mayBeIndexed false for a name known to be new.
   ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition,

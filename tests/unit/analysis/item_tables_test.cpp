@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analyser/analysis/item_tables.h"
 #include "tests/support/analysis_rig.h"
 
@@ -176,6 +178,30 @@ TEST(CallerLinks, AscendingByteOrderOfCallerNames) {
   std::vector<std::string> names;
   for (const CallerLink& link : called.definition->callers) names.push_back(link.caller->name);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "_x", "a", "ab", "b"}));
+}
+
+// Many callers, whose names share their first eight or sixteen bytes or are the start of one
+// another, came in no order: each once, in ascending byte order of their names.
+TEST(CallerLinks, ManyCallersSharingLongPrefixesInByteOrder) {
+  AnalysisRig test;
+  ItemTables& items = test.run.items;
+  ItemRecord& called = items.declareItem("called", kDefinedStatus, test.run.userDefined());
+  std::vector<std::string> names;
+  for (const char* stem : {"a", "make-", "make-inst", "make-instance", "make-instance-of-", "make-instance-of-class"})
+    for (const char* tail : {"", "B", "a", "ab", "z"}) names.push_back(std::string(stem) + tail);
+  std::vector<std::string> arrival = names;
+  for (std::size_t i = 0; i < arrival.size(); ++i) std::swap(arrival[i], arrival[(i * 7 + 3) % arrival.size()]);
+  for (const std::string& name : names) items.declareItem(name, kDefinedStatus, test.run.userDefined());
+  for (const std::string& name : arrival) {
+    items.addCallElement(*items.findItem(name), called, 1);
+    items.addCallElement(*items.findItem("a"), called, 2);  // a caller again, not one after the other
+  }
+  items.settleCallers();
+  std::vector<std::string> linked;
+  for (const CallerLink& link : called.definition->callers) linked.push_back(link.caller->name);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  EXPECT_EQ(linked, names);
 }
 
 // Links are put in order when they are settled, as linking each in turn would have: settled
