@@ -85,12 +85,13 @@ class BodyCalls {
 
 }  // namespace
 
-void countCalls(ReportState& state) {
+void countCalls(ReportState& state, std::uint32_t part, std::uint32_t parts) {
   BodyCalls bodyCalls;
   state.clearMarks();
+  auto isOurs = [part, parts](const DefinitionRecord& definition) { return definition.reportIndex % parts == part; };
   for (ItemRecord* item : state.items) {
     DefinitionRecord& definition = *item->definition;
-    if (state.visited(definition)) continue;
+    if (state.visited(definition) || !isOurs(definition)) continue;
     const bool inGraph = definition.has(kDefinedStatus | kCalledStatus);
     if (inGraph) ++state.graphNodes;
     std::vector<CallerLink>& links = definition.callers;
@@ -108,7 +109,8 @@ void countCalls(ReportState& state) {
   }
   for (ItemRecord* item : state.items) {
     DefinitionRecord& definition = *item->definition;
-    if (definition.callsFrom == 0) definition.callsFrom = static_cast<std::uint16_t>(definition.callees.size());
+    if (isOurs(definition) && definition.callsFrom == 0)
+      definition.callsFrom = static_cast<std::uint16_t>(definition.callees.size());
   }
   state.clearMarks();
 }
@@ -223,15 +225,18 @@ bool countsBesideTree(const RunOptions& options) {
          platform::usableCores() > 1;
 }
 
-// The callers settled, the calls counted and the depths measured on two threads beside the
+// The callers settled, the calls counted and the depths measured on three threads beside the
 // run's, where countsBesideTree: the callers while the run's thread builds the item array (which
-// reads none of them), the counts and the depths while it writes the call tree. Each has a
-// state of its own, for its marks; the counts and the depths write fields of their own.
+// reads none of them), the counts and the depths while it writes the call tree. The counts take
+// longest: two threads count half the definitions each. Each has a state of its own, for its
+// marks; the counts and the depths write fields of their own.
 class CountsBeside {
  public:
-  explicit CountsBeside(ReportState& state) : state_(state), counts_(state.context), depths_(state.context) {
+  explicit CountsBeside(ReportState& state)
+      : state_(state), counts_(state.context), restCounts_(state.context), depths_(state.context) {
     try {
       counting_ = std::thread([this] { count(); });
+      countingRest_ = std::thread([this] { countRest(); });
       measuring_ = std::thread([this] { measure(); });
     } catch (const std::system_error&) {
       // No threads to be had: in turn.
@@ -244,17 +249,19 @@ class CountsBeside {
   // The item array is built: the counts and the depths take it.
   void itemsBuilt() {
     counts_.takeItemsOf(state_);
+    restCounts_.takeItemsOf(state_);
     depths_.takeItemsOf(state_);
     set(built_);
   }
-  // Once they are done: what either threw is thrown here, the counting's first.
+  // Once they are done: what any threw is thrown here, the counting's first.
   void finish() {
     counting_.join();
+    countingRest_.join();
     measuring_.join();
-    if (countFailure_) std::rethrow_exception(countFailure_);
-    if (measureFailure_) std::rethrow_exception(measureFailure_);
-    state_.graphNodes = counts_.graphNodes;
-    state_.graphConnections = counts_.graphConnections;
+    for (const std::exception_ptr& failure : {countFailure_, restFailure_, measureFailure_})
+      if (failure) std::rethrow_exception(failure);
+    state_.graphNodes = static_cast<std::uint16_t>(counts_.graphNodes + restCounts_.graphNodes);
+    state_.graphConnections = counts_.graphConnections + restCounts_.graphConnections;
   }
 
  private:
@@ -269,11 +276,18 @@ class CountsBeside {
     try {
       state_.context.items.settleCallers();
       set(settled_);
-      if (await(false)) countCalls(counts_);
+      if (await(false)) countCalls(counts_, 0, 2);
     } catch (...) {
       countFailure_ = std::current_exception();
-      // The depths read the callers: they wait no more.
+      // The other counts and the depths read the callers: they wait no more.
       set(stopped_);
+    }
+  }
+  void countRest() {
+    try {
+      if (await(true)) countCalls(restCounts_, 1, 2);
+    } catch (...) {
+      restFailure_ = std::current_exception();
     }
   }
   void measure() {
@@ -292,17 +306,17 @@ class CountsBeside {
   // What still waits gives up; what runs ends first.
   void stop() {
     set(stopped_);
-    if (counting_.joinable()) counting_.join();
-    if (measuring_.joinable()) measuring_.join();
+    for (std::thread* thread : {&counting_, &countingRest_, &measuring_})
+      if (thread->joinable()) thread->join();
   }
 
   ReportState& state_;
-  ReportState counts_, depths_;
-  std::thread counting_, measuring_;
+  ReportState counts_, restCounts_, depths_;
+  std::thread counting_, countingRest_, measuring_;
   std::mutex lock_;
   std::condition_variable changed_;
   bool built_ = false, settled_ = false, stopped_ = false;
-  std::exception_ptr countFailure_, measureFailure_;
+  std::exception_ptr countFailure_, restFailure_, measureFailure_;
 };
 
 // The call tree, and the callers, counts and depths for the reports after it: beside the tree

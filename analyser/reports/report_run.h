@@ -11,7 +11,9 @@ void reportRun(ReportContext& context);
 // Settles the callers first, unless told that the caller settles them itself.
 enum class Callers { Settle, SettledLater };
 void buildItemArray(ReportState& state, Callers callers = Callers::Settle);
-void countCalls(ReportState& state);
+// With parts, only the definitions whose report index falls to the given part: the parts may
+// be counted side by side, each with a state of its own.
+void countCalls(ReportState& state, std::uint32_t part = 0, std::uint32_t parts = 1);
 void computeCallDepths(ReportState& state);
 // -m+: the first item in standard order of the greatest call depth above 1, or none.
 ItemRecord* topmostFunction(const ReportState& state);

@@ -74,6 +74,30 @@ TEST_F(ItemArray, CallCountsCountEveryElement) {
   EXPECT_EQ(depth(f), 3u);
 }
 
+TEST_F(ItemArray, CallCountsInPartsAddUpToTheWhole) {
+  // Counted in two parts, each with a state of its own, as two threads count them.
+  ItemRecord& f = define("f");
+  ItemRecord& g = define("g");
+  ItemRecord& h = define("h");
+  calls(f, {&g, &g, &h});
+  calls(h, {&g, &f});
+  buildItemArray(state);
+  ReportState rest{context};
+  rest.takeItemsOf(state);
+  countCalls(state, 0, 2);
+  countCalls(rest, 1, 2);
+  EXPECT_EQ(g.definition->callsTo, 3u);
+  EXPECT_EQ(h.definition->callsTo, 1u);
+  EXPECT_EQ(f.definition->callsTo, 1u);
+  EXPECT_EQ(f.definition->callsFrom, 3u);
+  EXPECT_EQ(h.definition->callsFrom, 2u);
+  ASSERT_EQ(g.definition->callers.size(), 2u);
+  EXPECT_EQ(g.definition->callers[0].calls, 2u);  // f
+  EXPECT_EQ(g.definition->callers[1].calls, 1u);  // h
+  EXPECT_EQ(state.graphNodes + rest.graphNodes, 3u);
+  EXPECT_EQ(state.graphConnections + rest.graphConnections, 4u);
+}
+
 TEST_F(ItemArray, LinkedNamesCountOnceInTheGraph) {
   ItemRecord& f = define("f");
   test.run.items.linkNames("b", "a", kLinkedStatus | kMacroStatus, test.run.userDefined());
