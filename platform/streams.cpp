@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -29,22 +30,57 @@ namespace {
 constexpr std::size_t kFirstBufferShare = 16;
 // Buffers at least this big lie in a region of their own.
 constexpr std::size_t kRegionBuffer = std::size_t{256} << 10;
+// The kept text given to a file's writing thread and not yet written, at most.
+constexpr std::size_t kGivenBytesAtMost = std::size_t{16} << 20;
 
 }  // namespace
 
-// The thread that writes a file's full buffers, one at a time, in the order they were handed.
+// The thread that writes a file's full buffers and the kept texts given to it, one at a time,
+// in the order they were handed. It frees the given buffers once they are written.
 struct OutputFile::Background {
+  struct Piece {
+    ByteBuffer given;  // none for the file's own buffer
+    std::size_t size;
+  };
   std::thread thread;
   std::mutex mutex;
   std::condition_variable handed, written;
-  ByteBuffer buffer;  // the buffer being written
-  std::size_t size = 0;
-  bool busy = false;
+  ByteBuffer buffer;        // the full buffer handed last
+  bool bufferBusy = false;  // and not yet written
+  std::deque<Piece> pieces;  // handed, not yet taken
+  bool writing = false;      // a piece taken and not yet written
+  std::size_t givenBytes = 0;  // of the given buffers not yet written
   bool stopping = false;
 
+  void run(OutputFile& file) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      handed.wait(lock, [this] { return !pieces.empty() || stopping; });
+      if (pieces.empty()) return;
+      Piece piece = std::move(pieces.front());
+      pieces.pop_front();
+      writing = true;
+      lock.unlock();
+      const bool given = piece.given.data() != nullptr;
+      file.writeOut(given ? piece.given.data() : buffer.data(), piece.size);  // after a failure, nothing
+      piece.given.release();
+      lock.lock();
+      writing = false;
+      if (given)
+        givenBytes -= piece.size;
+      else
+        bufferBusy = false;
+      written.notify_all();
+    }
+  }
+  void hand(ByteBuffer given, std::size_t size) {
+    if (given.data() != nullptr) givenBytes += size;
+    pieces.push_back(Piece{std::move(given), size});
+    handed.notify_one();
+  }
   void waitUntilWritten() {
     std::unique_lock<std::mutex> lock(mutex);
-    written.wait(lock, [this] { return !busy; });
+    written.wait(lock, [this] { return pieces.empty() && !writing; });
   }
 };
 
@@ -94,41 +130,60 @@ bool OutputFile::makeRoom() {
   }
   if (!background_) return flush();
   if (used_ == 0) return !failed();
-  if (!writer_) {
-    auto writer = std::make_unique<Background>();
-    Background& w = *writer;
-    try {
-      w.thread = std::thread([this, &w] {
-        std::unique_lock<std::mutex> lock(w.mutex);
-        for (;;) {
-          w.handed.wait(lock, [&w] { return w.busy || w.stopping; });
-          if (!w.busy) return;
-          lock.unlock();
-          writeOut(w.buffer.data(), w.size);
-          lock.lock();
-          w.busy = false;
-          w.written.notify_one();
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had (a limit on threads): the file is written here.
-      background_ = false;
-      return flush();
-    }
-    w.buffer = fullBuffer(1);
-    writer_ = std::move(writer);
+  if (!startWriter()) return flush();
+  handBuffer();
+  return !failed();
+}
+
+bool OutputFile::startWriter() {
+  if (writer_) return true;
+  auto writer = std::make_unique<Background>();
+  Background& w = *writer;
+  try {
+    w.thread = std::thread([this, &w] { w.run(*this); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on threads): the file is written here.
+    background_ = false;
+    return false;
   }
+  w.buffer = fullBuffer(1);
+  writer_ = std::move(writer);
+  return true;
+}
+
+void OutputFile::handBuffer() {
   Background& w = *writer_;
   std::unique_lock<std::mutex> lock(w.mutex);
-  w.written.wait(lock, [&w] { return !w.busy; });
+  w.written.wait(lock, [&w] { return !w.bufferBusy; });
   if (!failed()) {
     buffer_.swap(w.buffer);
-    w.size = used_;
-    w.busy = true;
-    w.handed.notify_one();
+    w.bufferBusy = true;
+    w.hand(ByteBuffer{}, used_);
   }
   used_ = 0;
-  return !failed();
+}
+
+void OutputFile::takeKept(OutputFile& kept) {
+  if (!isOpen() || failed()) return;
+  // The writing thread takes full buffers only, the first one grown first.
+  if (background_ && buffer_.size() < bufferSize_) growBuffer();
+  if (!background_ || !startWriter()) {
+    appendKept(kept);
+    return;
+  }
+  if (used_ > 0) handBuffer();
+  Background& w = *writer_;
+  std::unique_lock<std::mutex> lock(w.mutex);
+  // While the writing thread is far behind, the text it is given waits: its memory stays bounded.
+  w.written.wait(lock, [&w] { return w.givenBytes < kGivenBytesAtMost; });
+  for (ByteBuffer& full : kept.keptBuffers_) {
+    const std::size_t size = full.size();
+    w.hand(std::move(full), size);
+  }
+  if (kept.used_ > 0) w.hand(std::move(kept.buffer_), kept.used_);
+  kept.keptBuffers_.clear();
+  kept.buffer_.release();
+  kept.used_ = 0;
 }
 
 void OutputFile::setBuffers(std::size_t bufferSize) {
