@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,9 @@ constexpr std::size_t kFirstBufferShare = 16;
 constexpr std::size_t kRegionBuffer = std::size_t{256} << 10;
 // The kept text given to a file's writing thread and not yet written, at most.
 constexpr std::size_t kGivenBytesAtMost = std::size_t{16} << 20;
+// Given texts written at once, at most.
+constexpr std::size_t kPiecesAWrite = 64;
+constexpr std::size_t kBytesAWrite = std::size_t{4} << 20;
 
 }  // namespace
 
@@ -53,23 +57,37 @@ struct OutputFile::Background {
   bool stopping = false;
 
   void run(OutputFile& file) {
+    std::vector<Piece> batch;
+    std::vector<iovec> parts;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       handed.wait(lock, [this] { return !pieces.empty() || stopping; });
       if (pieces.empty()) return;
-      Piece piece = std::move(pieces.front());
-      pieces.pop_front();
+      // Given texts that follow one another go out in one write: each write costs the system
+      // about as much as copying a good deal of text.
+      std::size_t bytes = 0;
+      do {
+        bytes += pieces.front().size;
+        batch.push_back(std::move(pieces.front()));
+        pieces.pop_front();
+      } while (!pieces.empty() && batch.back().given.data() != nullptr && pieces.front().given.data() != nullptr &&
+               batch.size() < kPiecesAWrite && bytes < kBytesAWrite);
       writing = true;
       lock.unlock();
-      const bool given = piece.given.data() != nullptr;
-      file.writeOut(given ? piece.given.data() : buffer.data(), piece.size);  // after a failure, nothing
-      piece.given.release();
+      parts.clear();
+      for (Piece& piece : batch)
+        parts.push_back(iovec{piece.given.data() != nullptr ? piece.given.data() : buffer.data(), piece.size});
+      file.writeOut(parts.data(), parts.size());  // after a failure, nothing
+      // The file's own buffer goes alone; given texts are freed here.
+      const bool own = batch.front().given.data() == nullptr;
+      std::size_t given = 0;
+      for (const Piece& piece : batch)
+        if (piece.given.data() != nullptr) given += piece.size;
+      batch.clear();
       lock.lock();
       writing = false;
-      if (given)
-        givenBytes -= piece.size;
-      else
-        bufferBusy = false;
+      givenBytes -= given;
+      if (own) bufferBusy = false;
       written.notify_all();
     }
   }
@@ -103,15 +121,34 @@ void OutputFile::fail(int error) {
 }
 
 void OutputFile::writeOut(const char* data, std::size_t size) {
-  size_t done = 0;
-  while (done < size && !failed()) {
-    ssize_t n = ::write(descriptor_, data + done, size - done);
+  iovec part{const_cast<char*>(data), size};
+  writeOut(&part, 1);
+}
+
+void OutputFile::writeOut(iovec* parts, std::size_t count) {
+  while (count > 0 && !failed()) {
+    if (parts->iov_len == 0) {
+      ++parts;
+      --count;
+      continue;
+    }
+    ssize_t n = ::writev(descriptor_, parts, static_cast<int>(count));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       fail(n < 0 ? errno : ENOSPC);
       break;
     }
-    done += static_cast<size_t>(n);
+    // What was written leaves the parts, whole ones first.
+    for (auto done = static_cast<std::size_t>(n); done > 0;) {
+      const std::size_t taken = std::min(done, parts->iov_len);
+      parts->iov_base = static_cast<char*>(parts->iov_base) + taken;
+      parts->iov_len -= taken;
+      done -= taken;
+      if (parts->iov_len == 0) {
+        ++parts;
+        --count;
+      }
+    }
   }
 }
 

@@ -16,6 +16,8 @@
 
 #include "platform/memory.h"
 
+struct iovec;
+
 namespace platform {
 
 enum class StreamMode { Text, Bytes };
@@ -137,6 +139,8 @@ class OutputFile {
   // (this stream's, its writing thread's), else one of its own.
   ByteBuffer fullBuffer(unsigned half);
   void writeOut(const char* data, std::size_t size);
+  // Writes the parts one after the other; advances them as they are written.
+  void writeOut(::iovec* parts, std::size_t count);
   void fail(int error);
   void stopBackground();
 
