@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -31,74 +29,22 @@ namespace {
 constexpr std::size_t kFirstBufferShare = 16;
 // Buffers at least this big lie in a region of their own.
 constexpr std::size_t kRegionBuffer = std::size_t{256} << 10;
-// The kept text given to a file's writing thread and not yet written, at most.
-constexpr std::size_t kGivenBytesAtMost = std::size_t{16} << 20;
-// Given texts written at once, at most.
-constexpr std::size_t kPiecesAWrite = 64;
-constexpr std::size_t kBytesAWrite = std::size_t{4} << 20;
 
 }  // namespace
 
-// The thread that writes a file's full buffers and the kept texts given to it, one at a time,
-// in the order they were handed. It frees the given buffers once they are written.
+// The thread that writes a file's full buffers, one at a time, in the order they were handed.
 struct OutputFile::Background {
-  struct Piece {
-    ByteBuffer given;  // none for the file's own buffer
-    std::size_t size;
-  };
   std::thread thread;
   std::mutex mutex;
   std::condition_variable handed, written;
-  ByteBuffer buffer;        // the full buffer handed last
-  bool bufferBusy = false;  // and not yet written
-  std::deque<Piece> pieces;  // handed, not yet taken
-  bool writing = false;      // a piece taken and not yet written
-  std::size_t givenBytes = 0;  // of the given buffers not yet written
+  ByteBuffer buffer;  // the buffer being written
+  std::size_t size = 0;
+  bool busy = false;
   bool stopping = false;
 
-  void run(OutputFile& file) {
-    std::vector<Piece> batch;
-    std::vector<iovec> parts;
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      handed.wait(lock, [this] { return !pieces.empty() || stopping; });
-      if (pieces.empty()) return;
-      // Given texts that follow one another go out in one write: each write costs the system
-      // about as much as copying a good deal of text.
-      std::size_t bytes = 0;
-      do {
-        bytes += pieces.front().size;
-        batch.push_back(std::move(pieces.front()));
-        pieces.pop_front();
-      } while (!pieces.empty() && batch.back().given.data() != nullptr && pieces.front().given.data() != nullptr &&
-               batch.size() < kPiecesAWrite && bytes < kBytesAWrite);
-      writing = true;
-      lock.unlock();
-      parts.clear();
-      for (Piece& piece : batch)
-        parts.push_back(iovec{piece.given.data() != nullptr ? piece.given.data() : buffer.data(), piece.size});
-      file.writeOut(parts.data(), parts.size());  // after a failure, nothing
-      // The file's own buffer goes alone; given texts are freed here.
-      const bool own = batch.front().given.data() == nullptr;
-      std::size_t given = 0;
-      for (const Piece& piece : batch)
-        if (piece.given.data() != nullptr) given += piece.size;
-      batch.clear();
-      lock.lock();
-      writing = false;
-      givenBytes -= given;
-      if (own) bufferBusy = false;
-      written.notify_all();
-    }
-  }
-  void hand(ByteBuffer given, std::size_t size) {
-    if (given.data() != nullptr) givenBytes += size;
-    pieces.push_back(Piece{std::move(given), size});
-    handed.notify_one();
-  }
   void waitUntilWritten() {
     std::unique_lock<std::mutex> lock(mutex);
-    written.wait(lock, [this] { return pieces.empty() && !writing; });
+    written.wait(lock, [this] { return !busy; });
   }
 };
 
@@ -121,34 +67,15 @@ void OutputFile::fail(int error) {
 }
 
 void OutputFile::writeOut(const char* data, std::size_t size) {
-  iovec part{const_cast<char*>(data), size};
-  writeOut(&part, 1);
-}
-
-void OutputFile::writeOut(iovec* parts, std::size_t count) {
-  while (count > 0 && !failed()) {
-    if (parts->iov_len == 0) {
-      ++parts;
-      --count;
-      continue;
-    }
-    ssize_t n = ::writev(descriptor_, parts, static_cast<int>(count));
+  size_t done = 0;
+  while (done < size && !failed()) {
+    ssize_t n = ::write(descriptor_, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       fail(n < 0 ? errno : ENOSPC);
       break;
     }
-    // What was written leaves the parts, whole ones first.
-    for (auto done = static_cast<std::size_t>(n); done > 0;) {
-      const std::size_t taken = std::min(done, parts->iov_len);
-      parts->iov_base = static_cast<char*>(parts->iov_base) + taken;
-      parts->iov_len -= taken;
-      done -= taken;
-      if (parts->iov_len == 0) {
-        ++parts;
-        --count;
-      }
-    }
+    done += static_cast<size_t>(n);
   }
 }
 
@@ -167,60 +94,41 @@ bool OutputFile::makeRoom() {
   }
   if (!background_) return flush();
   if (used_ == 0) return !failed();
-  if (!startWriter()) return flush();
-  handBuffer();
-  return !failed();
-}
-
-bool OutputFile::startWriter() {
-  if (writer_) return true;
-  auto writer = std::make_unique<Background>();
-  Background& w = *writer;
-  try {
-    w.thread = std::thread([this, &w] { w.run(*this); });
-  } catch (const std::system_error&) {
-    // No thread to be had (a limit on threads): the file is written here.
-    background_ = false;
-    return false;
+  if (!writer_) {
+    auto writer = std::make_unique<Background>();
+    Background& w = *writer;
+    try {
+      w.thread = std::thread([this, &w] {
+        std::unique_lock<std::mutex> lock(w.mutex);
+        for (;;) {
+          w.handed.wait(lock, [&w] { return w.busy || w.stopping; });
+          if (!w.busy) return;
+          lock.unlock();
+          writeOut(w.buffer.data(), w.size);
+          lock.lock();
+          w.busy = false;
+          w.written.notify_one();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit on threads): the file is written here.
+      background_ = false;
+      return flush();
+    }
+    w.buffer = fullBuffer(1);
+    writer_ = std::move(writer);
   }
-  w.buffer = fullBuffer(1);
-  writer_ = std::move(writer);
-  return true;
-}
-
-void OutputFile::handBuffer() {
   Background& w = *writer_;
   std::unique_lock<std::mutex> lock(w.mutex);
-  w.written.wait(lock, [&w] { return !w.bufferBusy; });
+  w.written.wait(lock, [&w] { return !w.busy; });
   if (!failed()) {
     buffer_.swap(w.buffer);
-    w.bufferBusy = true;
-    w.hand(ByteBuffer{}, used_);
+    w.size = used_;
+    w.busy = true;
+    w.handed.notify_one();
   }
   used_ = 0;
-}
-
-void OutputFile::takeKept(OutputFile& kept) {
-  if (!isOpen() || failed()) return;
-  // The writing thread takes full buffers only, the first one grown first.
-  if (background_ && buffer_.size() < bufferSize_) growBuffer();
-  if (!background_ || !startWriter()) {
-    appendKept(kept);
-    return;
-  }
-  if (used_ > 0) handBuffer();
-  Background& w = *writer_;
-  std::unique_lock<std::mutex> lock(w.mutex);
-  // While the writing thread is far behind, the text it is given waits: its memory stays bounded.
-  w.written.wait(lock, [&w] { return w.givenBytes < kGivenBytesAtMost; });
-  for (ByteBuffer& full : kept.keptBuffers_) {
-    const std::size_t size = full.size();
-    w.hand(std::move(full), size);
-  }
-  if (kept.used_ > 0) w.hand(std::move(kept.buffer_), kept.used_);
-  kept.keptBuffers_.clear();
-  kept.buffer_.release();
-  kept.used_ = 0;
+  return !failed();
 }
 
 void OutputFile::setBuffers(std::size_t bufferSize) {

@@ -16,8 +16,6 @@
 
 #include "platform/memory.h"
 
-struct iovec;
-
 namespace platform {
 
 enum class StreamMode { Text, Bytes };
@@ -100,11 +98,6 @@ class OutputFile {
   }
   // Copies what a stream of the same mode kept in memory, as it stands.
   void appendKept(const OutputFile& kept);
-  // The same, but where the file is written in the background, its thread takes the stream's
-  // buffers and writes them with no copy, and the stream is left empty. Either way the stream is
-  // kept again before it is written to. The file's own full buffers no longer end where it has
-  // a whole number of buffers.
-  void takeKept(OutputFile& kept);
   // Formatted write; returns the number of characters before line-end translation.
   int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int printList(const char* format, va_list arguments);
@@ -129,18 +122,12 @@ class OutputFile {
   // Empties the full buffer: hands it to the writing thread, or writes it out here. A first
   // buffer grows instead.
   bool makeRoom();
-  // False when no thread could be had: the file is then written here.
-  bool startWriter();
-  // Hands the buffer, as full as it is, to the writing thread, for the one it wrote last.
-  void handBuffer();
   void setBuffers(std::size_t bufferSize);
   void growBuffer();
   // A buffer of the full size: the first or the second half of the region where there is one
   // (this stream's, its writing thread's), else one of its own.
   ByteBuffer fullBuffer(unsigned half);
   void writeOut(const char* data, std::size_t size);
-  // Writes the parts one after the other; advances them as they are written.
-  void writeOut(::iovec* parts, std::size_t count);
   void fail(int error);
   void stopBackground();
 

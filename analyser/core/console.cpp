@@ -181,12 +181,6 @@ void Console::ReportKept(platform::OutputFile* file, const platform::OutputFile&
   if (file->failed()) DiskFullStop();
 }
 
-void Console::ReportTaken(platform::OutputFile* file, platform::OutputFile& kept) {
-  if (file == nullptr || !file->isOpen()) return;
-  file->takeKept(kept);
-  if (file->failed()) DiskFullStop();
-}
-
 std::size_t Console::ReportWrite(const void* buffer, std::size_t elementSize, std::size_t count,
                                  platform::OutputFile* file) {
   if (buffer == nullptr || file == nullptr || !file->isOpen()) return 0;

@@ -44,8 +44,6 @@ class Console {
   void ReportLineStart(platform::OutputFile* file, std::string_view text);
   // What a stream of the file's mode kept in memory, copied into the file as it stands.
   void ReportKept(platform::OutputFile* file, const platform::OutputFile& kept);
-  // The same, taking the kept stream's memory where it can (OutputFile::takeKept).
-  void ReportTaken(platform::OutputFile* file, platform::OutputFile& kept);
   std::size_t ReportWrite(const void* buffer, std::size_t elementSize, std::size_t count, platform::OutputFile* file);
 
   [[noreturn]] void DiskFullStop();

@@ -114,7 +114,7 @@ void CallTreeRows::copyFormatted(bool oldest) {
     }
     oldest = false;
     if (part->failure) std::rethrow_exception(part->failure);
-    walkConsole_.ReportTaken(plain_, part->text);
+    walkConsole_.ReportKept(plain_, part->text);
     spare_.push_back(std::move(part));
   }
 }

@@ -250,34 +250,6 @@ TEST_F(HostFolder, TextKeptInMemoryGoesIntoAFileAsWrittenThere) {
   }
 }
 
-TEST_F(HostFolder, KeptTextTakenByTheWritingThreadGoesInAsCopied) {
-  // Taken between the file's own writes, part after part, from streams kept again after each:
-  // the same bytes as copied, in order. Parts of a megabyte, twenty of them, are more than the
-  // writing thread holds at once, and wait for it. A file written here copies them instead.
-  for (bool background : {true, false}) {
-    for (std::size_t keptSize : {std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
-      platform::OutputFile out, kept;
-      ASSERT_TRUE(out.open("TK.TXT", platform::StreamMode::Text, false, 1 << 16));
-      if (background) out.writeInBackground();
-      std::string expected;
-      const unsigned parts = keptSize == std::size_t{1} << 20 ? 20 : 5;
-      for (unsigned part = 0; part < parts; ++part) {
-        out.print("own %u\n", part);
-        expected += "own " + std::to_string(part) + "\r\n";
-        kept.keepInMemory(platform::StreamMode::Text, keptSize);
-        const std::string text(keptSize + 3 * part, static_cast<char>('a' + part % 26));
-        kept.write(text + "\n");
-        expected += text + "\r\n";
-        out.takeKept(kept);
-      }
-      out.write("end\n");
-      expected += "end\r\n";
-      ASSERT_TRUE(out.close());
-      EXPECT_TRUE(read("TK.TXT") == expected) << background << " " << keptSize;
-    }
-  }
-}
-
 TEST_F(HostFolder, AListedFolderStillPrefersTheExactName) {
   write("b.lsp", "lower");
   write("B.LSP", "upper");
@@ -311,21 +283,6 @@ TEST(Streams, WriteErrorIsKept) {
   ASSERT_TRUE(out.open("/dev/full", platform::StreamMode::Text, false, 4));
   out.write("hello");
   EXPECT_TRUE(out.failed());
-  EXPECT_FALSE(out.close());
-}
-
-TEST(Streams, WriteErrorOfTakenTextIsKeptAndNothingWaitsForever) {
-  platform::OutputFile out, kept;
-  ASSERT_TRUE(out.open("/dev/full", platform::StreamMode::Text, false, 4));
-  out.writeInBackground();
-  for (unsigned part = 0; part < 3; ++part) {
-    kept.keepInMemory(platform::StreamMode::Text, 16);
-    kept.write(std::string(40, 'x'));
-    out.takeKept(kept);
-  }
-  EXPECT_FALSE(out.awaitWrites());
-  EXPECT_EQ(out.errorText(), "No space left on device\n");
-  out.write("dropped");
   EXPECT_FALSE(out.close());
 }
 
