@@ -201,13 +201,12 @@ void ItemTables::orderNames() {
   struct Key {
     std::uint64_t head, next;
     ItemRecord* item;
-    bool operator==(const Key& other) const { return head == other.head && next == other.next; }
   };
   std::vector<Key> keys;
   keys.reserve(items_.size());
   for (ItemRecord& item : items_) {
     const std::string_view name = item.name;
-    keys.push_back(Key{byteOrderHead(name), byteOrderHead(name.size() > 8 ? name.substr(8) : std::string_view{}), &item});
+    keys.push_back(Key{byteOrderHead(name), byteOrderHead(name.substr(std::min<std::size_t>(8, name.size()))), &item});
   }
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.head != b.head) return a.head < b.head;
@@ -216,7 +215,8 @@ void ItemTables::orderNames() {
   });
   std::uint32_t order = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (i == 0 || !(keys[i] == keys[i - 1]) || keys[i].item->name != keys[i - 1].item->name) ++order;
+    const bool sameBytes = i > 0 && keys[i].head == keys[i - 1].head && keys[i].next == keys[i - 1].next;
+    if (!sameBytes || keys[i].item->name != keys[i - 1].item->name) ++order;
     keys[i].item->nameOrder = order;
   }
 }
