@@ -231,13 +231,17 @@ bool countsBesideTree(const RunOptions& options) {
 // longest: two threads count half the definitions each. Each has a state of its own, for its
 // marks; the counts and the depths write fields of their own.
 class CountsBeside {
+  // The counts, in as many parts as threads count them.
+  static constexpr std::uint32_t kCountParts = 2;
+
  public:
   explicit CountsBeside(ReportState& state)
       : state_(state), counts_(state.context), restCounts_(state.context), depths_(state.context) {
     try {
       counting_ = std::thread([this] { count(); });
-      countingRest_ = std::thread([this] { countRest(); });
-      measuring_ = std::thread([this] { measure(); });
+      countingRest_ =
+          std::thread([this] { whenSettled(restFailure_, [this] { countCalls(restCounts_, 1, kCountParts); }); });
+      measuring_ = std::thread([this] { whenSettled(measureFailure_, [this] { computeCallDepths(depths_); }); });
     } catch (const std::system_error&) {
       // No threads to be had: in turn.
       stop();
@@ -276,25 +280,21 @@ class CountsBeside {
     try {
       state_.context.items.settleCallers();
       set(settled_);
-      if (await(false)) countCalls(counts_, 0, 2);
+      if (await(false)) countCalls(counts_, 0, kCountParts);
     } catch (...) {
       countFailure_ = std::current_exception();
       // The other counts and the depths read the callers: they wait no more.
       set(stopped_);
     }
   }
-  void countRest() {
+  // A step that reads the callers, once they are settled and the items built; what it throws
+  // is kept for finish().
+  template <typename Step>
+  void whenSettled(std::exception_ptr& failure, Step step) {
     try {
-      if (await(true)) countCalls(restCounts_, 1, 2);
+      if (await(true)) step();
     } catch (...) {
-      restFailure_ = std::current_exception();
-    }
-  }
-  void measure() {
-    try {
-      if (await(true)) computeCallDepths(depths_);
-    } catch (...) {
-      measureFailure_ = std::current_exception();
+      failure = std::current_exception();
     }
   }
   // Sets a flag that the threads wait on.
