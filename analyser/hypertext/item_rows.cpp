@@ -10,8 +10,14 @@ namespace kav {
 void ItemRows::appendText(std::string& text, const char* piece) { text.append(piece, std::strlen(piece)); }
 
 void ItemRows::appendNumber(std::string& text, unsigned long number) {
-  char digits[24];
-  text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  // The digits go straight into the text: copied from a buffer just written byte by byte, they
+  // would be read back before those stores had reached the cache, which waits for every store
+  // before them, into the file's buffer too.
+  constexpr std::size_t kMostDigits = 20;
+  const std::size_t start = text.size();
+  text.resize(start + kMostDigits);
+  char* const digits = text.data() + start;
+  text.resize(static_cast<std::size_t>(std::to_chars(digits, digits + kMostDigits, number).ptr - text.data()));
 }
 
 void ItemRows::appendNumbered(std::string& text, std::string_view before, unsigned long number, std::string_view after) {
@@ -183,7 +189,8 @@ void ItemRows::writeConnector(const Rendering& out, bool last, const CharacterSe
   switch (out.flavour) {
     case OutputFlavour::Plain:
       // It opens the row of the entry, which is written with it.
-      row_.assign({static_cast<char>(tree[last ? kBottomLeft : kTeeRight]), ' '});
+      row_.assign(1, static_cast<char>(tree[last ? kBottomLeft : kTeeRight]));
+      row_ += ' ';
       rowOpened_ = true;
       break;
     case OutputFlavour::Html:

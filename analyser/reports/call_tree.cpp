@@ -161,7 +161,7 @@ bool CallTreeWriter::formatsBeside() const {
 }
 
 template <typename Write>
-void CallTreeWriter::writeRow(const CallTreeRows::Step& step, Write write) {
+void CallTreeWriter::writeRow(CallTreeRows::Step step, Write write) {
   if (rowsBeside_ != nullptr)
     rowsBeside_->add(step);
   else
@@ -172,9 +172,9 @@ void CallTreeWriter::writeReference(Index index, ItemRows::TreeNote note, RowSta
   writeEntryRow(Step::row(index, start.length, start.last, false, note));
 }
 
-void CallTreeWriter::writeEntryRow(const Step& step) {
+void CallTreeWriter::writeEntryRow(Step step) {
   writeRow(step, [&](const Rendering& out) {
-    CallTreeRows::writeRow(rows_, out, step, graph_.item(step.item), lineStarts_, options_.treeCharacters);
+    CallTreeRows::writeRow(rows_, out, step, graph_.item(step.item()), lineStarts_, options_.treeCharacters);
   });
 }
 

@@ -56,11 +56,11 @@ class CallTreeWriter {
   // formatters beside it.
   bool formatsBeside() const;
   template <typename Write>
-  void writeRow(const CallTreeRows::Step& step, Write write);
+  void writeRow(CallTreeRows::Step step, Write write);
   void writeReference(Index item, ItemRows::TreeNote note, RowStart start);
   void writeTreeEnd();
   // A row of an entry, or a tree's first row.
-  void writeEntryRow(const CallTreeRows::Step& step);
+  void writeEntryRow(CallTreeRows::Step step);
   std::string_view changeLines(const TreeLineStarts::Change& change);
   void writeSpacer();
   // The marks of an item's entries, appended to marks_; returns where they begin.

@@ -68,9 +68,9 @@ void CallTreeRows::beginPart() {
 void CallTreeRows::handOver() {
   std::size_t rows = 0, bars = 0;
   for (const Step& step : current_->steps)
-    if (step.kind == Step::Kind::Row && step.length != 0) {
+    if (step.kind() == Step::Kind::Row && step.length() != 0) {
       ++rows;
-      bars += step.length;
+      bars += step.length();
     }
   longRows_ = longRows_ || bars > kLongLineStart * rows;
   {
@@ -145,8 +145,8 @@ void CallTreeRows::formatParts(Formatter& formatter) {
 
 void CallTreeRows::writeRow(ItemRows& rows, const Rendering& out, const Step& step, const ItemRecord& item,
                             const TreeLineStarts& lines, const CharacterSet& tree) {
-  if (step.length != 0) {
-    rows.writeLineStart(out, lines.upTo(step.length));
+  if (step.length() != 0) {
+    rows.writeLineStart(out, lines.upTo(step.length()));
     rows.writeConnector(out, step.has(Step::kLast), tree);
   }
   if (step.has(Step::kDefining))
@@ -161,9 +161,9 @@ void CallTreeRows::format(Part& part, Formatter& formatter) const {
     const Rendering out{OutputFlavour::Plain, &part.text};
     ItemRows& rows = formatter.rows;
     for (const Step& step : part.steps) {
-      switch (step.kind) {
+      switch (step.kind()) {
         case Step::Kind::Row:
-          writeRow(rows, out, step, graph_.item(step.item), part.lines, tree_);
+          writeRow(rows, out, step, graph_.item(step.item()), part.lines, tree_);
           break;
         case Step::Kind::TreeEnd:
           rows.writeTreeEnd(out);

@@ -27,53 +27,55 @@ namespace kav {
 class CallTreeRows {
  public:
   // A row of the walk, the end of a tree or a change of the line starts. A row that is not the
-  // first of its tree opens with its line start and the connector of its entry. Small, since
-  // each is written on the walk's core and read on a formatter's.
-  struct Step {
+  // first of its tree opens with its line start and the connector of its entry. One word, made
+  // in registers and stored at once: it is written on the walk's core and read on a
+  // formatter's, and a step put together field by field in memory and then copied would stall
+  // the walk until those stores had left for the cache.
+  class Step {
+   public:
     enum class Kind : std::uint8_t { Row, TreeEnd, LineChange };
     static constexpr std::uint8_t kDefining = 0x01;  // Row: the function met for the first time
     static constexpr std::uint8_t kLast = 0x02;      // Row: the last entry of its list
     static constexpr std::uint8_t kMore = 0x01;      // LineChange
 
-    CallTreeGraph::Index item = 0;  // Row
-    std::uint16_t length = 0;       // Row: of its line start, 0 for none; LineChange: the change's
-    std::uint16_t bar = 0;          // LineChange
-    Kind kind = Kind::TreeEnd;
-    // Row: kDefining, kLast and the reference's note above them; LineChange: kMore and the
-    // change's kind above it.
-    std::uint8_t flags = 0;
-
     // The row of an entry of a list, after a line start of the given length, or with length 0
     // the first row of a tree.
     static Step row(CallTreeGraph::Index item, std::size_t length, bool last, bool defining,
                     ItemRows::TreeNote note = ItemRows::TreeNote::None) {
-      Step step;
-      step.kind = Kind::Row;
-      step.item = item;
-      step.length = static_cast<std::uint16_t>(length);
-      step.flags = static_cast<std::uint8_t>((defining ? kDefining : 0) | (last ? kLast : 0) |
-                                             static_cast<std::uint8_t>(note) << 2);
-      return step;
+      return Step(Kind::Row, item, static_cast<std::uint16_t>(length), 0,
+                  static_cast<std::uint8_t>((defining ? kDefining : 0) | (last ? kLast : 0) |
+                                            static_cast<std::uint8_t>(note) << 2));
     }
-    static Step treeEnd() { return Step{}; }
+    static Step treeEnd() { return Step(Kind::TreeEnd, 0, 0, 0, 0); }
     static Step lineChange(const TreeLineStarts::Change& change) {
-      Step step;
-      step.kind = Kind::LineChange;
-      step.length = change.length;
-      step.bar = change.bar;
-      step.flags = static_cast<std::uint8_t>((change.more ? kMore : 0) | static_cast<std::uint8_t>(change.kind) << 1);
-      return step;
+      return Step(Kind::LineChange, 0, change.length, change.bar,
+                  static_cast<std::uint8_t>((change.more ? kMore : 0) | static_cast<std::uint8_t>(change.kind) << 1));
     }
-    bool has(std::uint8_t flag) const { return (flags & flag) != 0; }
-    ItemRows::TreeNote note() const { return static_cast<ItemRows::TreeNote>(flags >> 2); }
+
+    Kind kind() const { return static_cast<Kind>(word_ >> 48 & 0xFF); }
+    CallTreeGraph::Index item() const { return static_cast<CallTreeGraph::Index>(word_); }  // Row
+    // Row: of its line start, 0 for none; LineChange: the change's.
+    std::uint16_t length() const { return static_cast<std::uint16_t>(word_ >> 16); }
+    bool has(std::uint8_t flag) const { return (flags() & flag) != 0; }
+    ItemRows::TreeNote note() const { return static_cast<ItemRows::TreeNote>(flags() >> 2); }
     TreeLineStarts::Change change() const {
       TreeLineStarts::Change change;
-      change.kind = static_cast<TreeLineStarts::Change::Kind>(flags >> 1);
+      change.kind = static_cast<TreeLineStarts::Change::Kind>(flags() >> 1);
       change.more = has(kMore);
-      change.length = length;
-      change.bar = bar;
+      change.length = length();
+      change.bar = static_cast<std::uint16_t>(word_ >> 32);
       return change;
     }
+
+   private:
+    // Row: kDefining, kLast and the reference's note above them; LineChange: kMore and the
+    // change's kind above it.
+    Step(Kind kind, CallTreeGraph::Index item, std::uint16_t length, std::uint16_t bar, std::uint8_t flags)
+        : word_(std::uint64_t{item} | std::uint64_t{length} << 16 | std::uint64_t{bar} << 32 |
+                std::uint64_t{static_cast<std::uint8_t>(kind)} << 48 | std::uint64_t{flags} << 56) {}
+    std::uint8_t flags() const { return static_cast<std::uint8_t>(word_ >> 56); }
+
+    std::uint64_t word_;
   };
   static_assert(sizeof(Step) == 8);
 
@@ -97,7 +99,7 @@ class CallTreeRows {
   // the rest itself, after finish().
   bool paying() const { return !longRows_; }
 
-  void add(const Step& step) {
+  void add(Step step) {
     if (current_->steps.size() >= kStepsAPart) handOver();
     current_->steps.push_back(step);
   }
