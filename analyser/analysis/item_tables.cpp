@@ -163,20 +163,29 @@ ElementRecord& ItemTables::recordCall(ItemRecord& caller, ItemRecord& called, De
   return element;
 }
 
-void ItemTables::addCallElements(const std::vector<FoundCall>& calls) {
+void ItemTables::appendCallees(const std::vector<FoundCall>& calls) {
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (i + kAhead < calls.size()) __builtin_prefetch(calls[i + kAhead].caller->definition);
+    if (i == 0 || calls[i].caller != calls[i - 1].caller) reserveCallees(calls, i);
+    ElementRecord& element = calls[i].caller->definition->callees.emplace_back();
+    element.called = calls[i].called;
+    element.line = calls[i].line;
+  }
+}
+
+void ItemTables::linkCalls(const std::vector<FoundCall>& calls) {
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (i + kAhead < calls.size()) {
-      // The two fields a call changes, which may lie in different lines of the definition; and
-      // the caller, whose definition's list of calls grows.
+      // The two fields a call changes, which may lie in different lines of the definition.
       const DefinitionRecord* ahead = calls[i + kAhead].calledDefinition;
       __builtin_prefetch(&ahead->lastCaller);
       __builtin_prefetch(&ahead->status);
-      __builtin_prefetch(&calls[i + kAhead].caller->definition);
     }
-    if (i + kAhead / 2 < calls.size()) __builtin_prefetch(calls[i + kAhead / 2].caller->definition);
-    if (i == 0 || calls[i].caller != calls[i - 1].caller) reserveCallees(calls, i);
-    recordCall(*calls[i].caller, *calls[i].called, *calls[i].calledDefinition, calls[i].line);
+    DefinitionRecord& called = *calls[i].calledDefinition;
+    called.status |= kCalledStatus;
+    addCallerLinkTo(called, *calls[i].caller);
   }
 }
 

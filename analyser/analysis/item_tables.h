@@ -144,9 +144,19 @@ class ItemTables {
   void placeAtUserDefinedPlace(ItemRecord& item);
   // A call of the called item met at a line of the caller's body.
   ElementRecord& addCallElement(ItemRecord& caller, ItemRecord& called, std::uint32_t line);
-  // Calls in their order, as addCallElement records each: in one loop of independent steps,
-  // which fetches the called definitions a few calls ahead.
-  void addCallElements(const std::vector<FoundCall>& calls);
+  // Calls in their order, as addCallElement records each: the callers' side, then the called
+  // side, each in one loop of independent steps.
+  void addCallElements(const std::vector<FoundCall>& calls) {
+    appendCallees(calls);
+    linkCalls(calls);
+  }
+  // The callers' side of a body scan's calls: each call joins its caller's list. It reads and
+  // writes the callers' definitions only, which lie in the scanned file, so a scan on a worker
+  // does it while the run's thread records the files before.
+  static void appendCallees(const std::vector<FoundCall>& calls);
+  // The called side: each called definition is marked called and its caller linked, in the
+  // order of the calls, which fetches the called definitions a few calls ahead.
+  void linkCalls(const std::vector<FoundCall>& calls);
   // Puts the callers linked since the last time into each definition's list of callers, as
   // linking each in turn into the list would have: a pass links hundreds of thousands of
   // callers, and ordering each list once costs a fraction of keeping it in order. Whatever reads

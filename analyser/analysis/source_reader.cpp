@@ -140,6 +140,8 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
       FileByteSource source(scan.file);
       scan.completed =
           scanIn(ScanPlace{position, console, workerTexts_[worker], &scan.deferred}, source, scan.record, scan.firstScan);
+      // Not for a scan that is done again: its calls are found once more.
+      ItemTables::appendCallees(scan.deferred.calls);
     } catch (const Console::KeptTooMuch&) {
       scan.again = true;
     } catch (...) {
@@ -203,7 +205,7 @@ void SourceReader::printFindings(WorkerScan& scan) {
                                   SourceSite{&scan.record, definition.line});
   }
   console_.printKept(scan.kept, printed, scan.kept.size());
-  items_.addCallElements(scan.deferred.calls);
+  items_.linkCalls(scan.deferred.calls);  // their callers' lists were filled on the worker
   if (scan.completed) scan.record.size = static_cast<std::uint32_t>(scan.file.size());
 }
 
