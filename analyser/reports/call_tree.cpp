@@ -82,6 +82,7 @@ CallTreeWriter::CallTreeWriter(ReportState& state, bool reverse, Walk walk, Cons
       rows_(walkConsole, state.context.numbers),
       renderings_(renderingsOf(state.context.outputs, walk != Walk::Plain, walk != Walk::Pages)),
       lineStarts_(static_cast<char>(options_.treeCharacters[kVertical]), anyMarked(renderings_)),
+      marksEntries_(options_.l || options_.l1 || options_.i || options_.noundef),
       onPath_(state.items.size(), 0),
       heading_(state.context.boxes, state.context.console, state.context.outputs.plain,
                reverse ? "FUNCTION CALLED-BY HIERARCHY (option -R)" : "FUNCTION CALLTREE HIERARCHY", 2,
@@ -242,13 +243,17 @@ std::size_t CallTreeWriter::markEntries(std::span<const Index> entries) {
 void CallTreeWriter::expand(Index item) {
   const std::span<const Index> entries = graph_.entriesOf(item);
   const std::size_t count = entries.size();
-  const std::size_t base = markEntries(entries);
+  const std::size_t base = marksEntries_ ? markEntries(entries) : 0;
+  auto shown = [&](std::size_t i) { return !marksEntries_ || marks_[base + i].shown; };
   std::size_t lastShown = count;
-  for (std::size_t i = 0; i < count; ++i)
-    if (marks_[base + i].shown) lastShown = i;
+  for (std::size_t i = count; i-- > 0;)
+    if (shown(i)) {
+      lastShown = i;
+      break;
+    }
 
   for (std::size_t i = 0; i < count; ++i) {
-    if (!marks_[base + i].shown) continue;
+    if (!shown(i)) continue;
     const Index c = entries[i];
     const RowStart start = rowStart(i == lastShown);
     const std::uint16_t connectorColumn = indentation_.levels[level_].column;
@@ -288,7 +293,7 @@ void CallTreeWriter::expand(Index item) {
     }
     --level_;
   }
-  marks_.resize(base);
+  if (marksEntries_) marks_.resize(base);
 }
 
 bool CallTreeWriter::isCandidate(Index index) {

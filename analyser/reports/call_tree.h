@@ -90,6 +90,9 @@ class CallTreeWriter {
     bool newCallLater = false;
   };
   std::vector<EntryMarks> marks_;
+  // Whether an option (-l, -l1, -i, -noundef) leaves entries out or needs their marks: without
+  // one, every entry is written and none is marked.
+  const bool marksEntries_;
   // By report index: the items on the path from the start function, whose calls are recursive.
   std::vector<char> onPath_;
   int level_ = 0;
