@@ -140,7 +140,8 @@ void SourceReader::startOnWorker(SourceFileRecord& record) {
       FileByteSource source(scan.file);
       scan.completed =
           scanIn(ScanPlace{position, console, workerTexts_[worker], &scan.deferred}, source, scan.record, scan.firstScan);
-      // Not for a scan that is done again: its calls are found once more.
+      // Its callers lie in this file. A scan that printed too much has thrown before this: it is
+      // done again in its turn, calls and all.
       ItemTables::appendCallees(scan.deferred.calls);
     } catch (const Console::KeptTooMuch&) {
       scan.again = true;
