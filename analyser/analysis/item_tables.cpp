@@ -230,33 +230,51 @@ void ItemTables::orderNames() {
   }
 }
 
-void ItemTables::settleCallers() {
-  if (newCallers_.empty()) return;
+ItemTables::CallerLayout ItemTables::layOutCallers() {
+  CallerLayout layout;
+  layout.definitions_ = &definitions_;
+  if (newCallers_.empty()) return layout;
   orderNames();
   // Each definition's new callers side by side, in the order they came, each with its name's
   // order: counted, then placed. The definitions and the callers lie anywhere in memory, and
   // are fetched ahead; the sorts then read no caller.
   constexpr std::size_t kAhead = 16;
   const std::size_t count = newCallers_.size();
-  std::vector<std::uint32_t> begins(definitions_.size() + 1, 0);
+  std::vector<std::uint32_t>& begins = layout.begins_;
+  begins.assign(definitions_.size() + 1, 0);
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(&newCallers_[i + kAhead].definition->tableIndex);
     ++begins[newCallers_[i].definition->tableIndex + 1];
   }
   for (std::size_t d = 1; d < begins.size(); ++d) begins[d] += begins[d - 1];
   std::vector<std::uint32_t> next(begins.begin(), begins.end() - 1);
-  std::vector<OrderedCaller> callers(count);
+  std::vector<OrderedCaller>& callers = layout.callers_;
+  callers.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(&newCallers_[i + kAhead].caller->nameOrder);
     const NewCaller& added = newCallers_[i];
     callers[next[added.definition->tableIndex]++] = OrderedCaller{added.caller->nameOrder, added.caller};
   }
   std::vector<NewCaller>().swap(newCallers_);
+  return layout;
+}
+
+void ItemTables::CallerLayout::settle(std::uint32_t part, std::uint32_t parts) const {
+  if (begins_.empty()) return;
+  // The first definition of a part: where the callers before it reach its share of them.
+  const std::size_t definitions = begins_.size() - 1;
+  auto firstOf = [&](std::uint32_t p) {
+    if (p == parts) return definitions;
+    const std::uint64_t callersBefore = std::uint64_t{begins_.back()} * p / parts;
+    return static_cast<std::size_t>(std::lower_bound(begins_.begin(), begins_.end() - 1, callersBefore) -
+                                    begins_.begin());
+  };
   std::vector<OrderedCaller> sorted;
-  for (std::size_t d = 0; d + 1 < begins.size(); ++d) {
-    if (begins[d] == begins[d + 1]) continue;
-    settleCallersOf(definitions_[d],
-                    std::span<const OrderedCaller>(callers.data() + begins[d], begins[d + 1] - begins[d]), sorted);
+  for (std::size_t d = firstOf(part), end = firstOf(part + 1); d < end; ++d) {
+    if (begins_[d] == begins_[d + 1]) continue;
+    settleCallersOf((*definitions_)[d],
+                    std::span<const OrderedCaller>(callers_.data() + begins_[d], begins_[d + 1] - begins_[d]),
+                    sorted);
   }
 }
 

@@ -161,7 +161,28 @@ class ItemTables {
   // linking each in turn into the list would have: a pass links hundreds of thousands of
   // callers, and ordering each list once costs a fraction of keeping it in order. Whatever reads
   // the callers settles them first.
-  void settleCallers();
+  void settleCallers() { layOutCallers().settle(0, 1); }
+  // A caller to link, with its name's place in name order, read once.
+  struct OrderedCaller {
+    std::uint32_t nameOrder;
+    ItemRecord* caller;
+  };
+  // The callers linked since the last time, laid out by the definition they call, each with its
+  // name's place in name order: the definitions settle in parts, which threads may take side by
+  // side, each part's definitions apart from the others'.
+  class CallerLayout {
+   public:
+    // Settles one of so many parts of the definitions, of about as many callers each.
+    void settle(std::uint32_t part, std::uint32_t parts) const;
+
+   private:
+    friend class ItemTables;
+    std::deque<DefinitionRecord>* definitions_ = nullptr;
+    std::vector<std::uint32_t> begins_;  // by table index: where a definition's callers begin
+    std::vector<OrderedCaller> callers_;
+  };
+  // Orders the names and lays out the callers linked since the last time; none are new after.
+  CallerLayout layOutCallers();
   void releaseTables();
 
   // -XMODERN LISP: a name without its package prefix calls the first item defined with that
@@ -189,11 +210,6 @@ class ItemTables {
   static void reserveCallees(const std::vector<FoundCall>& calls, std::size_t first);
   // Gives every item its nameOrder.
   void orderNames();
-  // A caller to link, with its name's place in name order, read once.
-  struct OrderedCaller {
-    std::uint32_t nameOrder;
-    ItemRecord* caller;
-  };
   // The callers added, in the order they came; `sorted` is room the call may use.
   static void settleCallersOf(DefinitionRecord& definition, std::span<const OrderedCaller> added,
                               std::vector<OrderedCaller>& sorted);

@@ -227,9 +227,10 @@ bool countsBesideTree(const RunOptions& options) {
 
 // The callers settled, the calls counted and the depths measured on three threads beside the
 // run's, where countsBesideTree: the callers while the run's thread builds the item array (which
-// reads none of them), the counts and the depths while it writes the call tree. The counts take
-// longest: two threads count half the definitions each. Each has a state of its own, for its
-// marks; the counts and the depths write fields of their own.
+// reads none of them), the counts and the depths while it writes the call tree. The callers and
+// the counts take longest: two threads settle half the callers and count half the definitions
+// each. Each has a state of its own, for its marks; the counts and the depths write fields of
+// their own.
 class CountsBeside {
   // The counts, in as many parts as threads count them.
   static constexpr std::uint32_t kCountParts = 2;
@@ -239,8 +240,7 @@ class CountsBeside {
       : state_(state), counts_(state.context), restCounts_(state.context), depths_(state.context) {
     try {
       counting_ = std::thread([this] { count(); });
-      countingRest_ =
-          std::thread([this] { whenSettled(restFailure_, [this] { countCalls(restCounts_, 1, kCountParts); }); });
+      countingRest_ = std::thread([this] { countRest(); });
       measuring_ = std::thread([this] { whenSettled(measureFailure_, [this] { computeCallDepths(depths_); }); });
     } catch (const std::system_error&) {
       // No threads to be had: in turn.
@@ -269,30 +269,55 @@ class CountsBeside {
   }
 
  private:
-  // Waits for the items and, for the depths, for the callers; false when the run's thread
-  // gave up.
-  bool await(bool settled) {
+  // Waits until the state is reached; false when the run's thread or a counting thread gave up.
+  template <typename Reached>
+  bool await(Reached reached) {
     std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [&] { return stopped_ || (built_ && (!settled || settled_)); });
+    changed_.wait(guard, [&] { return stopped_ || reached(); });
     return !stopped_;
   }
+  bool awaitItemsAndCallers() {
+    return await([this] { return built_ && settledParts_ == kCountParts; });
+  }
+  // The first counting thread lays the callers out; then the two settle half the callers each
+  // and, once all are settled and the items built, count half the definitions each.
   void count() {
     try {
-      state_.context.items.settleCallers();
-      set(settled_);
-      if (await(false)) countCalls(counts_, 0, kCountParts);
+      layout_ = state_.context.items.layOutCallers();
+      set(laidOut_);
+      settleAndCount(counts_, 0);
     } catch (...) {
-      countFailure_ = std::current_exception();
-      // The other counts and the depths read the callers: they wait no more.
-      set(stopped_);
+      failed(countFailure_);
     }
+  }
+  void countRest() {
+    try {
+      if (await([this] { return laidOut_; })) settleAndCount(restCounts_, 1);
+    } catch (...) {
+      failed(restFailure_);
+    }
+  }
+  void settleAndCount(ReportState& counts, std::uint32_t part) {
+    layout_.settle(part, kCountParts);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      ++settledParts_;
+      changed_.notify_all();
+    }
+    if (awaitItemsAndCallers()) countCalls(counts, part, kCountParts);
+  }
+  // A counting thread failed, its part of the callers maybe unsettled: whatever waits for them
+  // waits no more.
+  void failed(std::exception_ptr& failure) {
+    failure = std::current_exception();
+    set(stopped_);
   }
   // A step that reads the callers, once they are settled and the items built; what it throws
   // is kept for finish().
   template <typename Step>
   void whenSettled(std::exception_ptr& failure, Step step) {
     try {
-      if (await(true)) step();
+      if (awaitItemsAndCallers()) step();
     } catch (...) {
       failure = std::current_exception();
     }
@@ -315,7 +340,9 @@ class CountsBeside {
   std::thread counting_, countingRest_, measuring_;
   std::mutex lock_;
   std::condition_variable changed_;
-  bool built_ = false, settled_ = false, stopped_ = false;
+  ItemTables::CallerLayout layout_;  // set before laidOut_
+  bool built_ = false, laidOut_ = false, stopped_ = false;
+  std::uint32_t settledParts_ = 0;
   std::exception_ptr countFailure_, restFailure_, measureFailure_;
 };
 

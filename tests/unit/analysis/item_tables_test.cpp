@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "analyser/analysis/item_tables.h"
 #include "tests/support/analysis_rig.h"
@@ -227,6 +228,48 @@ TEST(CallerLinks, EqualNamesGoAfterExceptAtTheHead) {
     for (const CallerLink& link : called.definition->callers) callers.push_back(link.caller);
     EXPECT_EQ(callers, (std::vector<ItemRecord*>{&a2, &a1, &c1, &c2}));
   }
+}
+
+// Settled in parts, in any order and on threads side by side, the callers are those settled in
+// one go: callers of equal names linked in turn, one definition of hundreds of callers among
+// many of a few, and some definitions called by none.
+TEST(CallerLinks, SettledInPartsAsInOneGo) {
+  auto callersAfter = [](auto settle) {
+    AnalysisRig test;
+    ItemTables& items = test.run.items;
+    std::vector<ItemRecord*> functions;
+    for (int i = 0; i < 400; ++i) {
+      const std::string name = "fn-" + std::to_string((i * 37) % 400);
+      functions.push_back(&items.declareItem(name, kDefinedStatus | (i % 50 == 7 ? kNewEntryFlag : 0),
+                                             test.run.userDefined()));
+    }
+    for (int i = 0; i < 400; ++i)
+      for (int j : {0, i * 7 % 400, i * 13 % 400, (i + 1) % 400})
+        if (j % 9 != 4) items.addCallElement(*functions[i], *functions[j], 1);
+    settle(items);
+    std::vector<std::vector<std::string>> callers;
+    for (ItemRecord* function : functions) {
+      std::vector<std::string>& names = callers.emplace_back();
+      for (const CallerLink& link : function->definition->callers) names.push_back(link.caller->name);
+    }
+    return callers;
+  };
+  const auto whole = callersAfter([](ItemTables& items) { items.settleCallers(); });
+  EXPECT_EQ(whole, callersAfter([](ItemTables& items) {
+              const ItemTables::CallerLayout layout = items.layOutCallers();
+              for (std::uint32_t part : {2u, 0u, 1u}) layout.settle(part, 3);
+            }));
+  EXPECT_EQ(whole, callersAfter([](ItemTables& items) {
+              const ItemTables::CallerLayout layout = items.layOutCallers();
+              std::thread other([&] { layout.settle(1, 2); });
+              layout.settle(0, 2);
+              other.join();
+            }));
+  // More parts than definitions with callers: some parts have none.
+  EXPECT_EQ(whole, callersAfter([](ItemTables& items) {
+              const ItemTables::CallerLayout layout = items.layOutCallers();
+              for (std::uint32_t part = 0; part < 1000; ++part) layout.settle(part, 1000);
+            }));
 }
 
 TEST(Redefinitions, SitesCountsAndWarning) {
