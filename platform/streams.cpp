@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/cores.h"
 #include "platform/dos_path.h"
@@ -41,10 +42,20 @@ struct OutputFile::Background {
   std::size_t size = 0;
   bool busy = false;
   bool stopping = false;
+  // The file's old text is being dropped: no write may come before. What is printed need not
+  // wait for it, as a failure shows at the first write.
+  bool truncating = false;
+  int truncateError = 0;  // taken by whichever thread writes first
 
   void waitUntilWritten() {
     std::unique_lock<std::mutex> lock(mutex);
     written.wait(lock, [this] { return !busy; });
+  }
+  // The error of dropping the old text, 0 for none or once taken.
+  int waitUntilTruncated() {
+    std::unique_lock<std::mutex> lock(mutex);
+    written.wait(lock, [this] { return !truncating; });
+    return std::exchange(truncateError, 0);
   }
 };
 
@@ -54,6 +65,8 @@ OutputFile::~OutputFile() { close(); }
 void OutputFile::writeInBackground() {
   static const bool worthIt = usableCores() > 1;
   background_ = worthIt && descriptor_ >= 0;
+  // The old text is dropped by the writing thread while this one goes on.
+  if (background_ && truncatePending_) startWriter();
 }
 
 bool OutputFile::awaitWrites() {
@@ -67,6 +80,10 @@ void OutputFile::fail(int error) {
 }
 
 void OutputFile::writeOut(const char* data, std::size_t size) {
+  if (truncatePending_) {
+    truncatePending_ = false;
+    if (::ftruncate(descriptor_, 0) != 0) fail(errno);
+  }
   size_t done = 0;
   while (done < size && !failed()) {
     ssize_t n = ::write(descriptor_, data + done, size - done);
@@ -94,33 +111,13 @@ bool OutputFile::makeRoom() {
   }
   if (!background_) return flush();
   if (used_ == 0) return !failed();
-  if (!writer_) {
-    auto writer = std::make_unique<Background>();
-    Background& w = *writer;
-    try {
-      w.thread = std::thread([this, &w] {
-        std::unique_lock<std::mutex> lock(w.mutex);
-        for (;;) {
-          w.handed.wait(lock, [&w] { return w.busy || w.stopping; });
-          if (!w.busy) return;
-          lock.unlock();
-          writeOut(w.buffer.data(), w.size);
-          lock.lock();
-          w.busy = false;
-          w.written.notify_one();
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had (a limit on threads): the file is written here.
-      background_ = false;
-      return flush();
-    }
-    w.buffer = fullBuffer(1);
-    writer_ = std::move(writer);
-  }
+  if (!startWriter()) return flush();
   Background& w = *writer_;
   std::unique_lock<std::mutex> lock(w.mutex);
   w.written.wait(lock, [&w] { return !w.busy; });
+  // Its buffer comes with the first one handed: the writing thread may have begun before the
+  // file had its full buffers.
+  if (w.buffer.data() == nullptr) w.buffer = fullBuffer(1);
   if (!failed()) {
     buffer_.swap(w.buffer);
     w.size = used_;
@@ -129,6 +126,45 @@ bool OutputFile::makeRoom() {
   }
   used_ = 0;
   return !failed();
+}
+
+bool OutputFile::startWriter() {
+  if (writer_) return true;
+  auto writer = std::make_unique<Background>();
+  Background& w = *writer;
+  // Dropping the old text passes to the thread.
+  w.truncating = truncatePending_;
+  truncatePending_ = false;
+  try {
+    w.thread = std::thread([this, &w] {
+      if (w.truncating) {
+        const int error = ::ftruncate(descriptor_, 0) == 0 ? 0 : errno;
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.truncateError = error;
+        w.truncating = false;
+        w.written.notify_all();
+      }
+      std::unique_lock<std::mutex> lock(w.mutex);
+      for (;;) {
+        w.handed.wait(lock, [&w] { return w.busy || w.stopping; });
+        if (!w.busy) return;
+        const int truncateError = std::exchange(w.truncateError, 0);
+        lock.unlock();
+        if (truncateError != 0) fail(truncateError);
+        writeOut(w.buffer.data(), w.size);
+        lock.lock();
+        w.busy = false;
+        w.written.notify_one();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on threads): the file is written here.
+    truncatePending_ = w.truncating;
+    background_ = false;
+    return false;
+  }
+  writer_ = std::move(writer);
+  return true;
 }
 
 void OutputFile::setBuffers(std::size_t bufferSize) {
@@ -177,13 +213,18 @@ bool OutputFile::open(std::string_view dosPath, StreamMode mode, bool append, st
     errorText_ = systemErrorText(ENOENT);
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  // A big file's old text is dropped before its first write instead (writeInBackground): freeing
+  // the pages of megabytes takes milliseconds.
+  const bool truncateLater = !append && bufferSize >= kRegionBuffer;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : truncateLater ? 0 : O_TRUNC);
   int fd = ::open(host->c_str(), flags, 0666);
   if (fd < 0) {
     errorText_ = systemErrorText(errno);
     return false;
   }
   forgetDirectory(parentHostFolder(*host));
+  struct stat status{};
+  truncatePending_ = truncateLater && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
   descriptor_ = fd;
   owned_ = true;
   mode_ = mode;
@@ -503,13 +544,17 @@ int OutputFile::printList(const char* format, va_list arguments) {
 
 bool OutputFile::flush() {
   if (descriptor_ < 0) return !failed();  // also when kept in memory: the text stays there
-  if (writer_) {
+  if (writer_ && buffer_.size() == bufferSize_) {
     makeRoom();
     writer_->waitUntilWritten();
-  } else {
-    writeOut(buffer_.data(), used_);
-    used_ = 0;
+    return !failed();
   }
+  // The first, small buffer is written here, once the writing thread (started to drop the old
+  // text) is done: handed over, it would only grow.
+  if (writer_)
+    if (const int truncateError = writer_->waitUntilTruncated(); truncateError != 0) fail(truncateError);
+  writeOut(buffer_.data(), used_);
+  used_ = 0;
   return !failed();
 }
 
@@ -521,7 +566,7 @@ bool OutputFile::close() {
     used_ = 0;
   }
   if (descriptor_ < 0) return !failed();
-  flush();
+  flush();  // drops the old text too, where nothing was written
   stopBackground();
   if (owned_ && ::close(descriptor_) != 0 && !failed()) fail(errno);
   descriptor_ = -1;

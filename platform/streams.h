@@ -127,7 +127,10 @@ class OutputFile {
   // A buffer of the full size: the first or the second half of the region where there is one
   // (this stream's, its writing thread's), else one of its own.
   ByteBuffer fullBuffer(unsigned half);
+  // Writes on the thread that calls it, after dropping the file's old text where that waits.
   void writeOut(const char* data, std::size_t size);
+  // False when no thread could be had.
+  bool startWriter();
   void fail(int error);
   void stopBackground();
 
@@ -148,7 +151,11 @@ class OutputFile {
   PageRegion region_;
   std::string errorText_;
   bool background_ = false;
-  std::unique_ptr<Background> writer_;  // started with the first full buffer
+  // An existing file opened with a big buffer keeps its old text until its first write (or its
+  // close) drops it, on the writing thread where there is one. Set before that thread starts;
+  // read and cleared by whichever thread writes, in turn.
+  bool truncatePending_ = false;
+  std::unique_ptr<Background> writer_;  // started with the first full buffer, or to drop the old text
 };
 
 class InputFile {

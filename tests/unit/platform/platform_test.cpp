@@ -227,6 +227,31 @@ TEST_F(HostFolder, WritesInTheBackgroundGiveTheBytesOfWritesInTurn) {
   }
 }
 
+TEST_F(HostFolder, AnExistingFileHoldsOnlyWhatIsWrittenAfterItsOpening) {
+  // A big file's old text is dropped before the first write, not when it is opened: with and
+  // without the writing thread, for a text shorter and longer than the old one, and with
+  // nothing written at all; a file with a small buffer is emptied as it is opened.
+  const std::string old(3 << 20, 'o');
+  struct Case {
+    std::size_t bufferSize;
+    bool background;
+    std::size_t written;
+  };
+  for (const Case& c : {Case{1u << 20, true, 10}, Case{1u << 20, true, 5u << 20}, Case{1u << 20, true, 0},
+                        Case{1u << 20, false, 10}, Case{1u << 20, false, 5u << 20}, Case{1u << 20, false, 0},
+                        Case{4096, true, 10}, Case{4096, false, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.bufferSize << " background " << c.background << " written " << c.written);
+    write("OLD.TXT", old);
+    platform::OutputFile out;
+    ASSERT_TRUE(out.open("OLD.TXT", platform::StreamMode::Bytes, false, c.bufferSize));
+    if (c.background) out.writeInBackground();
+    const std::string text(c.written, 'n');
+    out.write(text);
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(read("OLD.TXT"), text);
+  }
+}
+
 TEST_F(HostFolder, TextKeptInMemoryGoesIntoAFileAsWrittenThere) {
   // Widened where it is kept, copied as it stands: the same bytes as the writes made to the
   // file itself, across buffers of a few bytes and a flush midway.
