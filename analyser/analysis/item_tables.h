@@ -162,11 +162,15 @@ class ItemTables {
   // callers, and ordering each list once costs a fraction of keeping it in order. Whatever reads
   // the callers settles them first.
   void settleCallers() { layOutCallers().settle(0, 1); }
+
+ private:
   // A caller to link, with its name's place in name order, read once.
   struct OrderedCaller {
     std::uint32_t nameOrder;
     ItemRecord* caller;
   };
+
+ public:
   // The callers linked since the last time, laid out by the definition they call, each with its
   // name's place in name order: the definitions settle in parts, which threads may take side by
   // side, each part's definitions apart from the others'.
