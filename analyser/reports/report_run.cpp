@@ -299,11 +299,14 @@ class CountsBeside {
   }
   void settleAndCount(ReportState& counts, std::uint32_t part) {
     layout_.settle(part, kCountParts);
+    bool last;
     {
       std::lock_guard<std::mutex> guard(lock_);
-      ++settledParts_;
+      last = ++settledParts_ == kCountParts;
       changed_.notify_all();
     }
+    // Its memory goes back here, beside the run's thread, not when the counts are done with.
+    if (last) layout_ = ItemTables::CallerLayout();
     if (awaitItemsAndCallers()) countCalls(counts, part, kCountParts);
   }
   // A counting thread failed, its part of the callers maybe unsettled: whatever waits for them
@@ -340,7 +343,7 @@ class CountsBeside {
   std::thread counting_, countingRest_, measuring_;
   std::mutex lock_;
   std::condition_variable changed_;
-  ItemTables::CallerLayout layout_;  // set before laidOut_
+  ItemTables::CallerLayout layout_;  // set before laidOut_, emptied once settled
   bool built_ = false, laidOut_ = false, stopped_ = false;
   std::uint32_t settledParts_ = 0;
   std::exception_ptr countFailure_, restFailure_, measureFailure_;
