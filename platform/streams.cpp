@@ -213,18 +213,25 @@ bool OutputFile::open(std::string_view dosPath, StreamMode mode, bool append, st
     errorText_ = systemErrorText(ENOENT);
     return false;
   }
-  // A big file's old text is dropped before its first write instead (writeInBackground): freeing
-  // the pages of megabytes takes milliseconds.
-  const bool truncateLater = !append && bufferSize >= kRegionBuffer;
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : truncateLater ? 0 : O_TRUNC);
+  // The old text of a file opened with a big buffer, where it is big too, is dropped before its
+  // first write instead (writeInBackground): freeing the pages of megabytes takes milliseconds.
+  const bool mayTruncateLater = !append && bufferSize >= kRegionBuffer;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : mayTruncateLater ? 0 : O_TRUNC);
   int fd = ::open(host->c_str(), flags, 0666);
   if (fd < 0) {
     errorText_ = systemErrorText(errno);
     return false;
   }
-  forgetDirectory(parentHostFolder(*host));
   struct stat status{};
-  truncatePending_ = truncateLater && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+  if (mayTruncateLater && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    truncatePending_ = static_cast<std::size_t>(status.st_size) >= kRegionBuffer;
+    if (!truncatePending_ && ::ftruncate(fd, 0) != 0) {
+      errorText_ = systemErrorText(errno);
+      ::close(fd);
+      return false;
+    }
+  }
+  forgetDirectory(parentHostFolder(*host));
   descriptor_ = fd;
   owned_ = true;
   mode_ = mode;

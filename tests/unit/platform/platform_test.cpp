@@ -230,21 +230,29 @@ TEST_F(HostFolder, WritesInTheBackgroundGiveTheBytesOfWritesInTurn) {
 TEST_F(HostFolder, AnExistingFileHoldsOnlyWhatIsWrittenAfterItsOpening) {
   // A big file's old text is dropped before the first write, not when it is opened: with and
   // without the writing thread, for a text shorter and longer than the old one, and with
-  // nothing written at all; a file with a small buffer is emptied as it is opened.
-  const std::string old(3 << 20, 'o');
+  // nothing written at all; a small old text, or a file with a small buffer, is dropped as the
+  // file is opened.
+  const std::string big(3 << 20, 'o'), small(1000, 'o');
   struct Case {
     std::size_t bufferSize;
     bool background;
     std::size_t written;
+    const std::string& old;
   };
-  for (const Case& c : {Case{1u << 20, true, 10}, Case{1u << 20, true, 5u << 20}, Case{1u << 20, true, 0},
-                        Case{1u << 20, false, 10}, Case{1u << 20, false, 5u << 20}, Case{1u << 20, false, 0},
-                        Case{4096, true, 10}, Case{4096, false, 0}}) {
-    SCOPED_TRACE(::testing::Message() << c.bufferSize << " background " << c.background << " written " << c.written);
-    write("OLD.TXT", old);
+  for (const Case& c : {Case{1u << 20, true, 10, big}, Case{1u << 20, true, 5u << 20, big}, Case{1u << 20, true, 0, big},
+                        Case{1u << 20, false, 10, big}, Case{1u << 20, false, 5u << 20, big},
+                        Case{1u << 20, false, 0, big}, Case{1u << 20, true, 10, small}, Case{1u << 20, true, 0, small},
+                        Case{4096, true, 10, big}, Case{4096, false, 0, big}}) {
+    SCOPED_TRACE(::testing::Message() << c.bufferSize << " background " << c.background << " written " << c.written
+                                      << " old " << c.old.size());
+    write("OLD.TXT", c.old);
     platform::OutputFile out;
     ASSERT_TRUE(out.open("OLD.TXT", platform::StreamMode::Bytes, false, c.bufferSize));
     if (c.background) out.writeInBackground();
+    const bool kept = c.bufferSize >= (256u << 10) && c.old.size() >= (256u << 10);
+    if (!c.background) {
+      EXPECT_EQ(read("OLD.TXT").size(), kept ? c.old.size() : 0u);
+    }
     const std::string text(c.written, 'n');
     out.write(text);
     ASSERT_TRUE(out.close());
