@@ -150,17 +150,21 @@ void ItemTables::placeAtUserDefinedPlace(ItemRecord& item) {
 }
 
 ElementRecord& ItemTables::addCallElement(ItemRecord& caller, ItemRecord& called, std::uint32_t line) {
-  return recordCall(caller, called, *called.definition, line);
+  ElementRecord& element = appendCallee(caller, called, line);
+  linkCall(*called.definition, caller);
+  return element;
 }
 
-ElementRecord& ItemTables::recordCall(ItemRecord& caller, ItemRecord& called, DefinitionRecord& calledDefinition,
-                                      std::uint32_t line) {
-  calledDefinition.status |= kCalledStatus;
+ElementRecord& ItemTables::appendCallee(ItemRecord& caller, ItemRecord& called, std::uint32_t line) {
   ElementRecord& element = caller.definition->callees.emplace_back();
   element.called = &called;
   element.line = line;
-  addCallerLinkTo(calledDefinition, caller);
   return element;
+}
+
+void ItemTables::linkCall(DefinitionRecord& called, ItemRecord& caller) {
+  called.status |= kCalledStatus;
+  addCallerLinkTo(called, caller);
 }
 
 void ItemTables::appendCallees(const std::vector<FoundCall>& calls) {
@@ -168,9 +172,7 @@ void ItemTables::appendCallees(const std::vector<FoundCall>& calls) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (i + kAhead < calls.size()) __builtin_prefetch(calls[i + kAhead].caller->definition);
     if (i == 0 || calls[i].caller != calls[i - 1].caller) reserveCallees(calls, i);
-    ElementRecord& element = calls[i].caller->definition->callees.emplace_back();
-    element.called = calls[i].called;
-    element.line = calls[i].line;
+    appendCallee(*calls[i].caller, *calls[i].called, calls[i].line);
   }
 }
 
@@ -183,9 +185,7 @@ void ItemTables::linkCalls(const std::vector<FoundCall>& calls) {
       __builtin_prefetch(&ahead->lastCaller);
       __builtin_prefetch(&ahead->status);
     }
-    DefinitionRecord& called = *calls[i].calledDefinition;
-    called.status |= kCalledStatus;
-    addCallerLinkTo(called, *calls[i].caller);
+    linkCall(*calls[i].calledDefinition, *calls[i].caller);
   }
 }
 

@@ -209,8 +209,9 @@ class ItemTables {
 
  private:
   void addCallerLinkTo(DefinitionRecord& definition, ItemRecord& caller);
-  ElementRecord& recordCall(ItemRecord& caller, ItemRecord& called, DefinitionRecord& calledDefinition,
-                            std::uint32_t line);
+  // The two sides of a call.
+  static ElementRecord& appendCallee(ItemRecord& caller, ItemRecord& called, std::uint32_t line);
+  void linkCall(DefinitionRecord& called, ItemRecord& caller);
   static void reserveCallees(const std::vector<FoundCall>& calls, std::size_t first);
   // Gives every item its nameOrder.
   void orderNames();
