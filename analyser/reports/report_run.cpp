@@ -241,7 +241,7 @@ class CountsBeside {
     try {
       counting_ = std::thread([this] { count(); });
       countingRest_ = std::thread([this] { countRest(); });
-      measuring_ = std::thread([this] { whenSettled(measureFailure_, [this] { computeCallDepths(depths_); }); });
+      measuring_ = std::thread([this] { measure(); });
     } catch (const std::system_error&) {
       // No threads to be had: in turn.
       stop();
@@ -315,14 +315,12 @@ class CountsBeside {
     failure = std::current_exception();
     set(stopped_);
   }
-  // A step that reads the callers, once they are settled and the items built; what it throws
-  // is kept for finish().
-  template <typename Step>
-  void whenSettled(std::exception_ptr& failure, Step step) {
+  // The depths read the callers; what the measuring throws is kept for finish().
+  void measure() {
     try {
-      if (awaitItemsAndCallers()) step();
+      if (awaitItemsAndCallers()) computeCallDepths(depths_);
     } catch (...) {
-      failure = std::current_exception();
+      measureFailure_ = std::current_exception();
     }
   }
   // Sets a flag that the threads wait on.
