@@ -79,10 +79,12 @@ void OutputFile::fail(int error) {
   failed_.store(true, std::memory_order_release);
 }
 
+int OutputFile::dropOldText() const { return ::ftruncate(descriptor_, 0) == 0 ? 0 : errno; }
+
 void OutputFile::writeOut(const char* data, std::size_t size) {
   if (truncatePending_) {
     truncatePending_ = false;
-    if (::ftruncate(descriptor_, 0) != 0) fail(errno);
+    if (const int error = dropOldText(); error != 0) fail(error);
   }
   size_t done = 0;
   while (done < size && !failed()) {
@@ -138,7 +140,7 @@ bool OutputFile::startWriter() {
   try {
     w.thread = std::thread([this, &w] {
       if (w.truncating) {
-        const int error = ::ftruncate(descriptor_, 0) == 0 ? 0 : errno;
+        const int error = dropOldText();
         std::lock_guard<std::mutex> lock(w.mutex);
         w.truncateError = error;
         w.truncating = false;
@@ -215,22 +217,16 @@ bool OutputFile::open(std::string_view dosPath, StreamMode mode, bool append, st
   }
   // The old text of a file opened with a big buffer, where it is big too, is dropped before its
   // first write instead (writeInBackground): freeing the pages of megabytes takes milliseconds.
-  const bool mayTruncateLater = !append && bufferSize >= kRegionBuffer;
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : mayTruncateLater ? 0 : O_TRUNC);
+  struct stat status{};
+  const bool truncateLater = !append && bufferSize >= kRegionBuffer && ::stat(host->c_str(), &status) == 0 &&
+                             S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) >= kRegionBuffer;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : truncateLater ? 0 : O_TRUNC);
   int fd = ::open(host->c_str(), flags, 0666);
   if (fd < 0) {
     errorText_ = systemErrorText(errno);
     return false;
   }
-  struct stat status{};
-  if (mayTruncateLater && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    truncatePending_ = static_cast<std::size_t>(status.st_size) >= kRegionBuffer;
-    if (!truncatePending_ && ::ftruncate(fd, 0) != 0) {
-      errorText_ = systemErrorText(errno);
-      ::close(fd);
-      return false;
-    }
-  }
+  truncatePending_ = truncateLater;
   forgetDirectory(parentHostFolder(*host));
   descriptor_ = fd;
   owned_ = true;

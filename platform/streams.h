@@ -129,6 +129,8 @@ class OutputFile {
   ByteBuffer fullBuffer(unsigned half);
   // Writes on the thread that calls it, after dropping the file's old text where that waits.
   void writeOut(const char* data, std::size_t size);
+  // Empties the file; the system's error, 0 for none.
+  int dropOldText() const;
   // False when no thread could be had.
   bool startWriter();
   void fail(int error);
