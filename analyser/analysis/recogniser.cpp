@@ -19,6 +19,7 @@ Recogniser::Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& fi
       calls_(deferred != nullptr ? deferred->calls : ownCalls_) {}
 
 void Recogniser::findDefinitions() {
+  if (!scanner_.firstScan()) sites_.reserve(kSitesAtOnce);
   try {
     if (dialect_.modern)
       scanner_.firstScan() ? modernPassOne() : modernPassTwo();

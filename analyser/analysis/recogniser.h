@@ -155,12 +155,14 @@ class Recogniser {
     if (items_.mayBeCalled(hash))
       addSite(CallSite{&caller, nullptr, symbol.data(), static_cast<std::uint32_t>(symbol.size()), line, hash});
   }
-  // A file of millions of calls is looked up in parts, as it goes.
+  // The sites are looked up in parts of a few thousand, as the scan goes: a list of all the
+  // sites of a big file would take memory that the run has not touched yet, each page of it at
+  // the cost of a fault, where a part's list, once freed, serves the next scan on the thread.
   void addSite(const CallSite& site) {
     sites_.push_back(site);
     if (sites_.size() == kSitesAtOnce) listCalls();
   }
-  static constexpr std::size_t kSitesAtOnce = std::size_t{1} << 16;
+  static constexpr std::size_t kSitesAtOnce = std::size_t{1} << 12;
   // Looks up the names of the sites noted and lists their calls.
   void listCalls();
 
