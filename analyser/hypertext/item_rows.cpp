@@ -72,9 +72,8 @@ int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameFo
   return static_cast<int>(row_.size());
 }
 
-void ItemRows::appendAttributes(OutputFlavour flavour, const ItemRecord& item) {
+void ItemRows::appendAttributes(OutputFlavour flavour, const ItemRecord& item, unsigned number) {
   const DefinitionRecord& definition = *item.definition;
-  const unsigned number = definition.crossReference;
   const char* const tag = statusTag(item.status, flavour);
   SourceFileRecord* file = definition.file;
   const unsigned fileNumber = file ? file->number : 0;
@@ -137,32 +136,43 @@ void ItemRows::appendAttributes(OutputFlavour flavour, const ItemRecord& item) {
   }
 }
 
-void ItemRows::writeDefiningAppearance(const Rendering& out, const ItemRecord& item) {
+void ItemRows::writeDefiningAppearance(const Rendering& out, const ItemRecord& item, unsigned number) {
   beginRow(out.flavour);
   appendItemName(row_, out.flavour, item, NameForm::Anchor);
-  appendAttributes(out.flavour, item);
+  appendAttributes(out.flavour, item, number);
   console_.ReportText(out.file, row_);
 }
 
-void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, TreeNote note) {
+void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, TreeNote note, unsigned number) {
+  if (out.flavour == OutputFlavour::Plain) {
+    writePlainReference(out, item.name.c_str(), note, number);
+    return;
+  }
   beginRow(out.flavour);
   appendItemName(row_, out.flavour, item, NameForm::Link);
-  auto number = [&item] { return unsigned{item.definition->crossReference}; };
   const bool shown = note == TreeNote::RelationsShown;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      if (note != TreeNote::None)
-        appendNumbered(row_, shown ? "  ...relations shown at (" : "  ...recursive call of (", number(), ")");
       break;
     case OutputFlavour::Html:
       if (note != TreeNote::None)
-        appendNumbered(row_, shown ? "<I>  ...relations shown at (" : "<I>  ...recursive call of (", number(), ")</I>");
+        appendNumbered(row_, shown ? "<I>  ...relations shown at (" : "<I>  ...recursive call of (", number, ")</I>");
       break;
     case OutputFlavour::Rtf:
       if (note != TreeNote::None)
-        appendNumbered(row_, shown ? "{  ...relations shown at (" : "{  ...recursive call}{ of (", number(), ")}");
+        appendNumbered(row_, shown ? "{  ...relations shown at (" : "{  ...recursive call}{ of (", number, ")}");
       break;
   }
+  console_.ReportText(out.file, row_);
+}
+
+void ItemRows::writePlainReference(const Rendering& out, std::string_view name, TreeNote note, unsigned number) {
+  beginRow(OutputFlavour::Plain);
+  row_ += name;
+  row_ += "()";
+  if (note != TreeNote::None)
+    appendNumbered(row_, note == TreeNote::RelationsShown ? "  ...relations shown at (" : "  ...recursive call of (",
+                   number, ")");
   console_.ReportText(out.file, row_);
 }
 

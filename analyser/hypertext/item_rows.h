@@ -31,9 +31,10 @@ class ItemRows {
   // characters written.
   int writeItemName(const Rendering& out, const ItemRecord& item, NameForm form, const char* targetPage = "");
   // The call tree's line of an item's defining appearance: its name as an anchor, its number
-  // and status tag, file reference and multiple-definition note. The item has its number. A
-  // file reference in HTML or RTF marks the file as linked from that rendering.
-  void writeDefiningAppearance(const Rendering& out, const ItemRecord& item);
+  // and status tag, file reference and multiple-definition note. The item has its number,
+  // which is given. A file reference in HTML or RTF marks the file as linked from that
+  // rendering.
+  void writeDefiningAppearance(const Rendering& out, const ItemRecord& item, unsigned number);
   // Rows written on a thread beside the run's note the files to mark instead, for the run's
   // thread to mark once they are done: the run's thread reads the marks meanwhile.
   using LinkedFile = std::pair<SourceFileRecord*, std::uint16_t>;
@@ -41,9 +42,13 @@ class ItemRows {
 
   // The call tree's pieces.
   // A reference to a numbered item, with the note after it ("...relations shown at (n)" for
-  // one whose relations are shown elsewhere, "...recursive call of (n)" for one on the path).
+  // one whose relations are shown elsewhere, "...recursive call of (n)" for one on the path,
+  // with the item's number given).
   enum class TreeNote { None, RelationsShown, RecursiveCall };
-  void writeReference(const Rendering& out, const ItemRecord& item, TreeNote note);
+  void writeReference(const Rendering& out, const ItemRecord& item, TreeNote note, unsigned number);
+  // The same in plain text, with the item's name as "%s" writes it (up to a NUL): the rows
+  // formatted beside the walk take it from a table and read nothing of the item's record.
+  void writePlainReference(const Rendering& out, std::string_view name, TreeNote note, unsigned number);
   void writeLineStart(const Rendering& out, const LineStart& start);
   // In plain text the connector opens the row of the entry after it, which writes both.
   void writeConnector(const Rendering& out, bool last, const CharacterSet& tree);
@@ -92,7 +97,7 @@ class ItemRows {
   // A number between two pieces of a row, as "before%luafter" writes it.
   static void appendNumbered(std::string& text, std::string_view before, unsigned long number, std::string_view after);
   // Number and status tag, file reference, multiple-definition note.
-  void appendAttributes(OutputFlavour flavour, const ItemRecord& item);
+  void appendAttributes(OutputFlavour flavour, const ItemRecord& item, unsigned number);
   // A row starts empty, or in plain text with the connector written before it.
   void beginRow(OutputFlavour flavour) {
     if (flavour != OutputFlavour::Plain || !rowOpened_) row_.clear();

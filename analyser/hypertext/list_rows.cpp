@@ -110,7 +110,7 @@ void ItemRows::writeShownAt(const Rendering& out, const ItemRecord& item) {
   platform::OutputFile* f = out.file;
   switch (out.flavour) {
     case OutputFlavour::Plain:
-      writeReference(out, item, TreeNote::RelationsShown);
+      writeReference(out, item, TreeNote::RelationsShown, number);
       console_.ReportText(f, "\n");
       break;
     case OutputFlavour::Html:

@@ -153,7 +153,7 @@ void CallTreeWriter::writeDefiningAppearance(Index index, RowStart start) {
     graph_.setNumber(index, state_.lastCrossReference);
     if (pace_) pace_->numbered.store(state_.lastCrossReference, std::memory_order_release);
   }
-  writeEntryRow(Step::row(index, start.length, start.last, true));
+  writeEntryRow(Step::row(index, graph_.numberOf(index), start.length, start.last, true));
 }
 
 bool CallTreeWriter::formatsBeside() const {
@@ -170,12 +170,12 @@ void CallTreeWriter::writeRow(CallTreeRows::Step step, Write write) {
 }
 
 void CallTreeWriter::writeReference(Index index, ItemRows::TreeNote note, RowStart start) {
-  writeEntryRow(Step::row(index, start.length, start.last, false, note));
+  writeEntryRow(Step::row(index, graph_.numberOf(index), start.length, start.last, false, note));
 }
 
 void CallTreeWriter::writeEntryRow(Step step) {
   writeRow(step, [&](const Rendering& out) {
-    CallTreeRows::writeRow(rows_, out, step, graph_.item(step.item()), lineStarts_, options_.treeCharacters);
+    CallTreeRows::writeRow(rows_, out, step, graph_, lineStarts_, options_.treeCharacters);
   });
 }
 

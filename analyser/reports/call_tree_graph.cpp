@@ -1,5 +1,7 @@
 #include "analyser/reports/call_tree_graph.h"
 
+#include <cstring>
+
 namespace kav {
 
 namespace {
@@ -9,7 +11,7 @@ constexpr std::uint32_t kNoEntries = UINT32_MAX;
 }  // namespace
 
 CallTreeGraph::CallTreeGraph(const std::vector<ItemRecord*>& items, std::size_t definitionCount, bool reverse)
-    : items_(items.size()), nodes_(items.size()), numbers_(definitionCount, 0) {
+    : items_(items.size()), names_(items.size()), nodes_(items.size()), numbers_(definitionCount, 0) {
   // First the entries' items, list after list, each definition's list once; then their report
   // indexes, in one loop that fetches the items well ahead.
   std::vector<std::uint32_t> begins(definitionCount, kNoEntries), ends(definitionCount, 0);
@@ -20,9 +22,13 @@ CallTreeGraph::CallTreeGraph(const std::vector<ItemRecord*>& items, std::size_t 
       const DefinitionRecord& ahead = *items[i + 2]->definition;
       __builtin_prefetch(reverse ? static_cast<const void*>(ahead.callers.data()) : ahead.callees.data());
     }
+    if (i + 4 < items.size()) __builtin_prefetch(items[i + 4]->name.data());
     ItemRecord* item = items[i];
     const DefinitionRecord& definition = *item->definition;
     items_[item->reportIndex] = item;
+    const std::size_t nameLength = std::strlen(item->name.c_str());
+    names_[item->reportIndex] = {static_cast<std::uint32_t>(nameText_.size()), static_cast<std::uint32_t>(nameLength)};
+    nameText_.append(item->name.data(), nameLength);
     nodes_[item->reportIndex].definition = definition.reportIndex;
     if (begins[definition.reportIndex] != kNoEntries) continue;
     begins[definition.reportIndex] = static_cast<std::uint32_t>(entryItems.size());

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "analyser/analysis/item_tables.h"
@@ -26,6 +28,12 @@ class CallTreeGraph {
   CallTreeGraph(const std::vector<ItemRecord*>& items, std::size_t definitionCount, bool reverse);
 
   ItemRecord& item(Index index) const { return *items_[index]; }
+  // The item's name as "%s" writes it, up to a NUL: side by side with the others, for the rows
+  // that name an item and read nothing else of its record.
+  std::string_view name(Index index) const {
+    const NameSpan span = names_[index];
+    return {nameText_.data() + span.begin, span.length};
+  }
   std::span<const Index> entriesOf(Index index) const {
     const Node& node = nodes_[index];
     return {entries_.data() + node.begin, node.end - node.begin};
@@ -47,6 +55,11 @@ class CallTreeGraph {
     std::uint32_t definition = 0;      // the definition's report index
   };
   std::vector<ItemRecord*> items_;
+  struct NameSpan {
+    std::uint32_t begin = 0, length = 0;
+  };
+  std::string nameText_;
+  std::vector<NameSpan> names_;  // by report index
   std::vector<Node> nodes_;
   std::vector<Index> entries_;
   mutable std::vector<std::uint16_t> numbers_;  // by the definition's report index

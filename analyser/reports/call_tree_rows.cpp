@@ -8,7 +8,6 @@ namespace kav {
 
 namespace {
 
-constexpr std::size_t kPartBuffer = 1 << 17;
 // How long a formatter spins for its next part before it sleeps: some tens of microseconds.
 constexpr unsigned kSpinRounds = 2048;
 
@@ -55,24 +54,20 @@ void CallTreeRows::stopFormatters() {
 void CallTreeRows::beginPart() {
   if (spare_.empty()) {
     current_ = std::make_unique<Part>(walkLines_);
-    current_->steps.reserve(kStepsAPart + 8);
     return;
   }
   current_ = std::move(spare_.back());
   spare_.pop_back();
   current_->lines = walkLines_;
-  current_->steps.clear();
+  current_->count = 0;
+  current_->rows = current_->bars = 0;
   current_->formatted = false;
 }
 
 void CallTreeRows::handOver() {
-  std::size_t rows = 0, bars = 0;
-  for (const Step& step : current_->steps)
-    if (step.kind() == Step::Kind::Row && step.length() != 0) {
-      ++rows;
-      bars += step.length();
-    }
-  longRows_ = longRows_ || bars > kLongLineStart * rows;
+  longRows_ = longRows_ || current_->bars > kLongLineStart * current_->rows;
+  // The steps reach the formatter with the lock.
+  platform::finishStreamedStores();
   {
     std::lock_guard<std::mutex> guard(lock_);
     waiting_.push_back(current_.get());
@@ -143,16 +138,18 @@ void CallTreeRows::formatParts(Formatter& formatter) {
   }
 }
 
-void CallTreeRows::writeRow(ItemRows& rows, const Rendering& out, const Step& step, const ItemRecord& item,
+void CallTreeRows::writeRow(ItemRows& rows, const Rendering& out, const Step& step, const CallTreeGraph& graph,
                             const TreeLineStarts& lines, const CharacterSet& tree) {
   if (step.length() != 0) {
     rows.writeLineStart(out, lines.upTo(step.length()));
     rows.writeConnector(out, step.has(Step::kLast), tree);
   }
   if (step.has(Step::kDefining))
-    rows.writeDefiningAppearance(out, item);
+    rows.writeDefiningAppearance(out, graph.item(step.item()), step.number());
+  else if (out.flavour == OutputFlavour::Plain)
+    rows.writePlainReference(out, graph.name(step.item()), step.note(), step.number());
   else
-    rows.writeReference(out, item, step.note());
+    rows.writeReference(out, graph.item(step.item()), step.note(), step.number());
 }
 
 void CallTreeRows::format(Part& part, Formatter& formatter) const {
@@ -160,10 +157,11 @@ void CallTreeRows::format(Part& part, Formatter& formatter) const {
     part.text.keepInMemory(platform::StreamMode::Text, kPartBuffer);
     const Rendering out{OutputFlavour::Plain, &part.text};
     ItemRows& rows = formatter.rows;
-    for (const Step& step : part.steps) {
+    for (std::size_t i = 0; i < part.count; ++i) {
+      const Step step = part.step(i);
       switch (step.kind()) {
         case Step::Kind::Row:
-          writeRow(rows, out, step, graph_.item(step.item()), part.lines, tree_);
+          writeRow(rows, out, step, graph_, part.lines, tree_);
           break;
         case Step::Kind::TreeEnd:
           rows.writeTreeEnd(out);
@@ -182,7 +180,7 @@ void CallTreeRows::format(Part& part, Formatter& formatter) const {
 }
 
 void CallTreeRows::finish() {
-  if (!current_->steps.empty()) handOver();
+  if (current_->count != 0) handOver();
   while (!inFlight_.empty()) copyFormatted(true);
   stopFormatters();
   for (auto& formatter : formatters_) formatter->console.handOver();

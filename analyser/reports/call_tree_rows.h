@@ -21,6 +21,7 @@
 #include "analyser/hypertext/item_rows.h"
 #include "analyser/hypertext/tree_lines.h"
 #include "analyser/reports/call_tree_graph.h"
+#include "platform/cores.h"
 
 namespace kav {
 
@@ -39,10 +40,11 @@ class CallTreeRows {
     static constexpr std::uint8_t kMore = 0x01;      // LineChange
 
     // The row of an entry of a list, after a line start of the given length, or with length 0
-    // the first row of a tree.
-    static Step row(CallTreeGraph::Index item, std::size_t length, bool last, bool defining,
+    // the first row of a tree; with the item's number, which the formatters take from here and
+    // not from its definition, a line that the walk's core writes.
+    static Step row(CallTreeGraph::Index item, std::uint16_t number, std::size_t length, bool last, bool defining,
                     ItemRows::TreeNote note = ItemRows::TreeNote::None) {
-      return Step(Kind::Row, item, static_cast<std::uint16_t>(length), 0,
+      return Step(Kind::Row, item, static_cast<std::uint16_t>(length), number,
                   static_cast<std::uint8_t>((defining ? kDefining : 0) | (last ? kLast : 0) |
                                             static_cast<std::uint8_t>(note) << 2));
     }
@@ -52,10 +54,15 @@ class CallTreeRows {
                   static_cast<std::uint8_t>((change.more ? kMore : 0) | static_cast<std::uint8_t>(change.kind) << 1));
     }
 
+    // As one word, and back.
+    std::uint64_t word() const { return word_; }
+    static Step of(std::uint64_t word) { return Step(word); }
+
     Kind kind() const { return static_cast<Kind>(word_ >> 48 & 0xFF); }
     CallTreeGraph::Index item() const { return static_cast<CallTreeGraph::Index>(word_); }  // Row
     // Row: of its line start, 0 for none; LineChange: the change's.
-    std::uint16_t length() const { return static_cast<std::uint16_t>(word_ >> 16); }
+    std::uint16_t length() const { return field(16); }
+    std::uint16_t number() const { return field(32); }  // Row
     bool has(std::uint8_t flag) const { return (flags() & flag) != 0; }
     ItemRows::TreeNote note() const { return static_cast<ItemRows::TreeNote>(flags() >> 2); }
     TreeLineStarts::Change change() const {
@@ -63,17 +70,20 @@ class CallTreeRows {
       change.kind = static_cast<TreeLineStarts::Change::Kind>(flags() >> 1);
       change.more = has(kMore);
       change.length = length();
-      change.bar = static_cast<std::uint16_t>(word_ >> 32);
+      change.bar = field(32);
       return change;
     }
 
    private:
-    // Row: kDefining, kLast and the reference's note above them; LineChange: kMore and the
-    // change's kind above it.
-    Step(Kind kind, CallTreeGraph::Index item, std::uint16_t length, std::uint16_t bar, std::uint8_t flags)
-        : word_(std::uint64_t{item} | std::uint64_t{length} << 16 | std::uint64_t{bar} << 32 |
+    // Above the item and the length: a row's number or a change's bar; the kind; a row's
+    // kDefining, kLast and the reference's note above them, or a change's kMore and its kind
+    // above it.
+    Step(Kind kind, CallTreeGraph::Index item, std::uint16_t length, std::uint16_t numberOrBar, std::uint8_t flags)
+        : word_(std::uint64_t{item} | std::uint64_t{length} << 16 | std::uint64_t{numberOrBar} << 32 |
                 std::uint64_t{static_cast<std::uint8_t>(kind)} << 48 | std::uint64_t{flags} << 56) {}
+    explicit Step(std::uint64_t word) : word_(word) {}
     std::uint8_t flags() const { return static_cast<std::uint8_t>(word_ >> 56); }
+    std::uint16_t field(unsigned shift) const { return static_cast<std::uint16_t>(word_ >> shift); }
 
     std::uint64_t word_;
   };
@@ -81,8 +91,8 @@ class CallTreeRows {
 
   // A row as its step notes it, written to a rendering: its line start, as the given line has
   // it, its connector, then its item. The walk writes its rows so where none are formatted
-  // beside it.
-  static void writeRow(ItemRows& rows, const Rendering& out, const Step& step, const ItemRecord& item,
+  // beside it. A plain reference names its item from the graph.
+  static void writeRow(ItemRows& rows, const Rendering& out, const Step& step, const CallTreeGraph& graph,
                        const TreeLineStarts& lines, const CharacterSet& tree);
 
   // The rows go into the plain file through the walk's console. The walk's line, as it stands
@@ -100,8 +110,8 @@ class CallTreeRows {
   bool paying() const { return !longRows_; }
 
   void add(Step step) {
-    if (current_->steps.size() >= kStepsAPart) handOver();
-    current_->steps.push_back(step);
+    if (current_->full()) handOver();
+    current_->add(step);
   }
   // Copies the rows of every part into the file, in order. What a formatter threw, the walk's
   // thread throws in its part's turn.
@@ -109,6 +119,12 @@ class CallTreeRows {
 
  private:
   static constexpr std::size_t kStepsAPart = 2048;
+  // A part ends before its text would outgrow the buffer it is formatted into: a second buffer
+  // is memory the run has not touched, and each of its pages costs a fault. Its text is guessed
+  // from its line starts and a row's usual rest.
+  static constexpr std::size_t kPartBuffer = std::size_t{1} << 17;
+  static constexpr std::size_t kPartText = kPartBuffer - kPartBuffer / 8;
+  static constexpr std::size_t kRowRest = 48;
   // Parts handed over and not yet in the file, at most: the walk waits for the oldest beyond.
   static constexpr std::size_t kPartsInFlight = 8;
   // The mean length of the line starts of a part above which its rows are long: lines of
@@ -117,8 +133,23 @@ class CallTreeRows {
 
   struct Part {
     explicit Part(const TreeLineStarts& walkLines) : lines(walkLines) {}
+    bool full() const { return count >= kStepsAPart || bars + count * kRowRest >= kPartText; }
+    void add(Step step) {
+      platform::storeStreamed(&steps[count++], step.word());
+      if (step.kind() == Step::Kind::Row) {
+        rows += step.length() != 0;
+        bars += step.length();
+      }
+    }
+    Step step(std::size_t i) const { return Step::of(steps[i]); }
     TreeLineStarts lines;
-    std::vector<Step> steps;
+    // The steps' words, written past the caches: a formatter on another core reads them, and the
+    // walk's store into a line that a formatter read last would wait to take the line back.
+    std::unique_ptr<std::uint64_t[]> steps{new std::uint64_t[kStepsAPart]};
+    std::size_t count = 0;
+    // Counted here, in memory that only the walk touches until the part is handed over: the
+    // writer's own fields lie beside what its formatters read for every row.
+    std::size_t rows = 0, bars = 0;  // the rows after a line start, their line starts' length
     platform::OutputFile text;
     std::exception_ptr failure;
     bool formatted = false;  // under the lock

@@ -15,23 +15,26 @@ using Step = CallTreeRows::Step;
 TEST(CallTreeStep, RowKeepsEveryFieldApart) {
   struct Case {
     CallTreeGraph::Index item;
+    std::uint16_t number;
     std::size_t length;
     bool last, defining;
     ItemRows::TreeNote note;
   };
   const Case cases[] = {
-      {0, 0, false, false, ItemRows::TreeNote::None},
-      {65535, 0, false, false, ItemRows::TreeNote::None},
-      {0, 65535, false, false, ItemRows::TreeNote::None},
-      {1, 3, true, false, ItemRows::TreeNote::RecursiveCall},
-      {65535, 65535, true, true, ItemRows::TreeNote::RelationsShown},
-      {256, 256, false, true, ItemRows::TreeNote::None},
+      {0, 0, 0, false, false, ItemRows::TreeNote::None},
+      {65535, 0, 0, false, false, ItemRows::TreeNote::None},
+      {0, 65535, 0, false, false, ItemRows::TreeNote::None},
+      {0, 0, 65535, false, false, ItemRows::TreeNote::None},
+      {1, 2, 3, true, false, ItemRows::TreeNote::RecursiveCall},
+      {65535, 65535, 65535, true, true, ItemRows::TreeNote::RelationsShown},
+      {256, 257, 256, false, true, ItemRows::TreeNote::None},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "item " << c.item << " length " << c.length);
-    const Step step = Step::row(c.item, c.length, c.last, c.defining, c.note);
+    SCOPED_TRACE(::testing::Message() << "item " << c.item << " number " << c.number << " length " << c.length);
+    const Step step = Step::row(c.item, c.number, c.length, c.last, c.defining, c.note);
     EXPECT_EQ(step.kind(), Step::Kind::Row);
     EXPECT_EQ(step.item(), c.item);
+    EXPECT_EQ(step.number(), c.number);
     EXPECT_EQ(step.length(), c.length);
     EXPECT_EQ(step.has(Step::kLast), c.last);
     EXPECT_EQ(step.has(Step::kDefining), c.defining);
