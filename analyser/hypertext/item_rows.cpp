@@ -27,10 +27,8 @@ void ItemRows::appendNumbered(std::string& text, std::string_view before, unsign
 }
 
 void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const ItemRecord& item, NameForm form,
-                              const char* targetPage) {
+                              unsigned number, const char* targetPage) {
   const EscapedText name(flavour, item.name);
-  // The plain name has no number: its definition, anywhere in memory, is not read for it.
-  auto number = [&item] { return unsigned{item.definition->crossReference}; };
   switch (flavour) {
     case OutputFlavour::Plain:
       appendText(text, name.c_str());
@@ -38,20 +36,20 @@ void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const It
       break;
     case OutputFlavour::Html:
       if (form == NameForm::Anchor) {
-        appendNumbered(text, "<A NAME=\"n", number(), "\"><B>");
+        appendNumbered(text, "<A NAME=\"n", number, "\"><B>");
         appendText(text, name.c_str());
         text += "()</B></A>";
       } else {
         text += "<A HREF=\"";
         text += targetPage;
-        appendNumbered(text, "#n", number(), "\">");
+        appendNumbered(text, "#n", number, "\">");
         appendText(text, name.c_str());
         text += "</A>()";
       }
       break;
     case OutputFlavour::Rtf:
       if (form == NameForm::Anchor) {
-        appendNumbered(text, "#{\\footnote ", number(), "}K{\\footnote ");
+        appendNumbered(text, "#{\\footnote ", number, "}K{\\footnote ");
         appendText(text, name.c_str());
         text += "}{\\b ";
         appendText(text, name.c_str());
@@ -59,7 +57,7 @@ void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const It
       } else {
         text += "{\\uldb ";
         appendText(text, name.c_str());
-        appendNumbered(text, "}{\\v ", number(), "}{()}");
+        appendNumbered(text, "}{\\v ", number, "}{()}");
       }
       break;
   }
@@ -67,7 +65,7 @@ void ItemRows::appendItemName(std::string& text, OutputFlavour flavour, const It
 
 int ItemRows::writeItemName(const Rendering& out, const ItemRecord& item, NameForm form, const char* targetPage) {
   beginRow(out.flavour);
-  appendItemName(row_, out.flavour, item, form, targetPage);
+  appendItemName(row_, out.flavour, item, form, item.definition->crossReference, targetPage);
   console_.ReportText(out.file, row_);
   return static_cast<int>(row_.size());
 }
@@ -138,7 +136,7 @@ void ItemRows::appendAttributes(OutputFlavour flavour, const ItemRecord& item, u
 
 void ItemRows::writeDefiningAppearance(const Rendering& out, const ItemRecord& item, unsigned number) {
   beginRow(out.flavour);
-  appendItemName(row_, out.flavour, item, NameForm::Anchor);
+  appendItemName(row_, out.flavour, item, NameForm::Anchor, number);
   appendAttributes(out.flavour, item, number);
   console_.ReportText(out.file, row_);
 }
@@ -149,7 +147,7 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
     return;
   }
   beginRow(out.flavour);
-  appendItemName(row_, out.flavour, item, NameForm::Link);
+  appendItemName(row_, out.flavour, item, NameForm::Link, number);
   const bool shown = note == TreeNote::RelationsShown;
   switch (out.flavour) {
     case OutputFlavour::Plain:

@@ -89,9 +89,10 @@ class ItemRows {
 
   // The call tree's rows are most of its text: one is put together here and written at once,
   // not formatted piece by piece.
-  // The item name in its form, as writeItemName writes it; names "%s" would write, up to a NUL.
+  // The item name in its form, as writeItemName writes it, with the item's number; names "%s"
+  // would write, up to a NUL.
   static void appendItemName(std::string& text, OutputFlavour flavour, const ItemRecord& item, NameForm form,
-                             const char* targetPage = "");
+                             unsigned number, const char* targetPage = "");
   static void appendText(std::string& text, const char* piece);
   static void appendNumber(std::string& text, unsigned long number);
   // A number between two pieces of a row, as "before%luafter" writes it.

@@ -17,7 +17,7 @@ void ItemRows::beginRelatedRows(OutputFlavour flavour, const std::vector<ItemRec
     const auto begin = static_cast<std::uint32_t>(relatedStarts_.size());
     const unsigned number = related.definition->crossReference;
     relatedStarts_ += flavour == OutputFlavour::Rtf ? "{      }" : "      ";
-    appendItemName(relatedStarts_, flavour, related, NameForm::Link, kHtmlReportPages[kCallTreePage]);
+    appendItemName(relatedStarts_, flavour, related, NameForm::Link, number, kHtmlReportPages[kCallTreePage]);
     switch (flavour) {
       case OutputFlavour::Plain:
         platform::appendFormatted(relatedStarts_, "  (%u) <", number);

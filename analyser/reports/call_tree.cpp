@@ -149,9 +149,12 @@ void CallTreeWriter::writeDefiningAppearance(Index index, RowStart start) {
       throw WalkStopped{};
   } else {
     if (pace_ && pace_->failed.load(std::memory_order_relaxed)) throw WalkStopped{};
-    state_.numberItem(item);
-    graph_.setNumber(index, state_.lastCrossReference);
-    if (pace_) pace_->numbered.store(state_.lastCrossReference, std::memory_order_release);
+    const std::uint16_t number = state_.countFunctionLine();
+    // Beside the walk, the row's formatter stores the number into the definition: a line that
+    // the counting threads write as well, which the walk would wait to take over.
+    if (rowsBeside_ == nullptr) ReportState::storeNumber(item, number);
+    graph_.setNumber(index, number);
+    if (pace_) pace_->numbered.store(number, std::memory_order_release);
   }
   writeEntryRow(Step::row(index, graph_.numberOf(index), start.length, start.last, true));
 }

@@ -161,6 +161,8 @@ void CallTreeRows::format(Part& part, Formatter& formatter) const {
       const Step step = part.step(i);
       switch (step.kind()) {
         case Step::Kind::Row:
+          // The walk left the number for the definition to this row's formatter.
+          if (step.has(Step::kDefining)) ReportState::storeNumber(graph_.item(step.item()), step.number());
           writeRow(rows, out, step, graph_, part.lines, tree_);
           break;
         case Step::Kind::TreeEnd:

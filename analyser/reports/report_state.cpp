@@ -42,11 +42,8 @@ bool standardOrderLess(const ItemRecord* a, const ItemRecord* b) {
 
 bool isPlaceholder(const ItemRecord& item) { return item.name == kPlaceholderName; }
 
-void ReportState::numberItem(ItemRecord& item) {
-  ++functionLinesWritten;
-  // Stored whole, and not read first: the definition lies anywhere in memory, and a thread
-  // beside the walk may read the number as it comes.
-  std::atomic_ref<std::uint16_t>(item.definition->crossReference).store(++lastCrossReference, std::memory_order_relaxed);
+void ReportState::storeNumber(ItemRecord& item, std::uint16_t number) {
+  std::atomic_ref<std::uint16_t>(item.definition->crossReference).store(number, std::memory_order_relaxed);
 }
 
 void ReportState::rankStandardOrder() {

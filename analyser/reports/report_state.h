@@ -39,8 +39,14 @@ struct ReportState {
   std::uint16_t& visited(const DefinitionRecord& definition) { return visited_[definition.reportIndex]; }
   std::uint32_t& slot(const DefinitionRecord& definition) { return slots_[definition.reportIndex]; }
 
-  // The first function line of an item in the plain call tree: counted, and the item numbered.
-  void numberItem(ItemRecord& item);
+  // The first function line of an item in the plain call tree: counted, and the item's number
+  // given out.
+  std::uint16_t countFunctionLine() {
+    ++functionLinesWritten;
+    return ++lastCrossReference;
+  }
+  // The number stored into the item's definition, whole: a thread beside the walk may read it.
+  static void storeNumber(ItemRecord& item, std::uint16_t number);
   // Name with A-Z folded to a-z, then the definition's file name, then its line.
   void sortStandard();
   // Sorts the array in the standard order and gives every item its rank in it, which later
