@@ -150,7 +150,7 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
   appendItemName(row_, out.flavour, item, NameForm::Link, number);
   const bool shown = note == TreeNote::RelationsShown;
   switch (out.flavour) {
-    case OutputFlavour::Plain:
+    case OutputFlavour::Plain:  // written above
       break;
     case OutputFlavour::Html:
       if (note != TreeNote::None)

@@ -40,8 +40,9 @@ class CallTreeRows {
     static constexpr std::uint8_t kMore = 0x01;      // LineChange
 
     // The row of an entry of a list, after a line start of the given length, or with length 0
-    // the first row of a tree; with the item's number, which the formatters take from here and
-    // not from its definition, a line that the walk's core writes.
+    // the first row of a tree; with the item's number, which the rows take from here: the
+    // definition lies anywhere in memory, and gets its number from the formatter of its first
+    // row.
     static Step row(CallTreeGraph::Index item, std::uint16_t number, std::size_t length, bool last, bool defining,
                     ItemRows::TreeNote note = ItemRows::TreeNote::None) {
       return Step(Kind::Row, item, static_cast<std::uint16_t>(length), number,
@@ -148,7 +149,7 @@ class CallTreeRows {
     std::unique_ptr<std::uint64_t[]> steps{new std::uint64_t[kStepsAPart]};
     std::size_t count = 0;
     // Counted here, in memory that only the walk touches until the part is handed over: the
-    // writer's own fields lie beside what its formatters read for every row.
+    // fields of the rows' object lie beside what the formatters read for every row.
     std::size_t rows = 0, bars = 0;  // the rows after a line start, their line starts' length
     platform::OutputFile text;
     std::exception_ptr failure;

@@ -45,7 +45,8 @@ struct ReportState {
     ++functionLinesWritten;
     return ++lastCrossReference;
   }
-  // The number stored into the item's definition, whole: a thread beside the walk may read it.
+  // The number stored into the item's definition, whole: the formatters of the call tree store
+  // it on their threads.
   static void storeNumber(ItemRecord& item, std::uint16_t number);
   // Name with A-Z folded to a-z, then the definition's file name, then its line.
   void sortStandard();
