@@ -141,22 +141,22 @@ void CallTreeWriter::writeTree(Index item) {
 }
 
 void CallTreeWriter::writeDefiningAppearance(Index index, RowStart start) {
-  ItemRecord& item = graph_.item(index);
+  std::uint16_t number;
   if (walk_ == Walk::Pages) {
     // The plain walk numbers it: its number is the count of functions met.
-    ++met_;
+    number = ++met_;
     if (!awaitPace([this] { return pace_->numbered.load(std::memory_order_acquire) >= met_; }, pace_->ended))
       throw WalkStopped{};
   } else {
     if (pace_ && pace_->failed.load(std::memory_order_relaxed)) throw WalkStopped{};
-    const std::uint16_t number = state_.countFunctionLine();
+    number = state_.countFunctionLine();
     // Beside the walk, the row's formatter stores the number into the definition: a line that
     // the counting threads write as well, which the walk would wait to take over.
-    if (rowsBeside_ == nullptr) ReportState::storeNumber(item, number);
+    if (rowsBeside_ == nullptr) ReportState::storeNumber(graph_.item(index), number);
     graph_.setNumber(index, number);
     if (pace_) pace_->numbered.store(number, std::memory_order_release);
   }
-  writeEntryRow(Step::row(index, graph_.numberOf(index), start.length, start.last, true));
+  writeEntryRow(Step::row(index, number, start.length, start.last, true));
 }
 
 bool CallTreeWriter::formatsBeside() const {
