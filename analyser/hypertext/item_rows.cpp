@@ -164,14 +164,19 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
   console_.ReportText(out.file, row_);
 }
 
-void ItemRows::writePlainReference(const Rendering& out, std::string_view name, TreeNote note, unsigned number) {
+void ItemRows::writePlainReference(const Rendering& out, std::string_view name, TreeNote note, unsigned number,
+                                   bool nameHoldsLineEnd) {
   beginRow(OutputFlavour::Plain);
   row_ += name;
   row_ += "()";
   if (note != TreeNote::None)
     appendNumbered(row_, note == TreeNote::RelationsShown ? "  ...relations shown at (" : "  ...recursive call of (",
                    number, ")");
-  console_.ReportText(out.file, row_);
+  // The connector and the notes hold none either.
+  if (nameHoldsLineEnd)
+    console_.ReportText(out.file, row_);
+  else
+    console_.ReportTextWithoutLineEnds(out.file, row_);
 }
 
 void ItemRows::writeLineStart(const Rendering& out, const LineStart& start) {

@@ -27,7 +27,8 @@ CallTreeGraph::CallTreeGraph(const std::vector<ItemRecord*>& items, std::size_t 
     const DefinitionRecord& definition = *item->definition;
     items_[item->reportIndex] = item;
     const std::size_t nameLength = std::strlen(item->name.c_str());
-    names_[item->reportIndex] = {static_cast<std::uint32_t>(nameText_.size()), static_cast<std::uint32_t>(nameLength)};
+    names_[item->reportIndex] = {static_cast<std::uint32_t>(nameText_.size()), static_cast<std::uint32_t>(nameLength),
+                                 std::memchr(item->name.data(), '\n', nameLength) != nullptr};
     nameText_.append(item->name.data(), nameLength);
     nodes_[item->reportIndex].definition = definition.reportIndex;
     if (begins[definition.reportIndex] != kNoEntries) continue;

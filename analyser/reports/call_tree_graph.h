@@ -34,6 +34,9 @@ class CallTreeGraph {
     const NameSpan span = names_[index];
     return {nameText_.data() + span.begin, span.length};
   }
+  // Whether that name holds a line end, which plain text writes as CR LF: only -XMODERN's
+  // escapes put one into a name.
+  bool nameHoldsLineEnd(Index index) const { return names_[index].lineEnd; }
   std::span<const Index> entriesOf(Index index) const {
     const Node& node = nodes_[index];
     return {entries_.data() + node.begin, node.end - node.begin};
@@ -57,6 +60,7 @@ class CallTreeGraph {
   std::vector<ItemRecord*> items_;
   struct NameSpan {
     std::uint32_t begin = 0, length = 0;
+    bool lineEnd = false;
   };
   std::string nameText_;
   std::vector<NameSpan> names_;  // by report index

@@ -1,0 +1,9 @@
+(defun |two
+lines| ()
+  (leaf))
+(defun leaf () 1)
+(defun main ()
+  (|two
+lines|)
+  (|two
+lines|))
