@@ -37,6 +37,9 @@ class CallTreeGraph {
   // Whether that name holds a line end, which plain text writes as CR LF: only -XMODERN's
   // escapes put one into a name.
   bool nameHoldsLineEnd(Index index) const { return names_[index].lineEnd; }
+  // The name's place in the table, and then its text, fetched ahead of the row that writes it.
+  void prefetchNameSpan(Index index) const { __builtin_prefetch(&names_[index]); }
+  void prefetchNameText(Index index) const { __builtin_prefetch(nameText_.data() + names_[index].begin); }
   std::span<const Index> entriesOf(Index index) const {
     const Node& node = nodes_[index];
     return {entries_.data() + node.begin, node.end - node.begin};

@@ -159,6 +159,7 @@ class CallTreeRows {
     Formatter(Console& run, ContextNumbers numbers) : console(run), rows(console.console(), numbers) {}
     KeptConsole console;
     ItemRows rows;
+    std::vector<CallTreeGraph::Index> definingItems;  // of the part it formats, in order
     std::thread thread;
   };
 
@@ -173,6 +174,10 @@ class CallTreeRows {
   void awaitWork() const;
   // The part handed over first that no formatter has taken, under the lock; null for none.
   Part* takeWaiting();
+  // The rows read their items' names and the defining rows their records, which lie anywhere in
+  // memory: fetched some rows ahead, the i-th row's and the next defining row's from now.
+  void fetchNamesAhead(const Part& part, std::size_t i) const;
+  void fetchDefiningAhead(const std::vector<CallTreeGraph::Index>& defining, std::size_t next) const;
   void format(Part& part, Formatter& formatter) const;
   void stopFormatters();
 
