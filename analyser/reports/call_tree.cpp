@@ -13,8 +13,9 @@ namespace kav {
 
 namespace {
 
-// Threads beside the walk that format its plain rows: a few keep up with it.
-constexpr unsigned kTreeFormatters = 3;
+// Threads beside the walk that format its plain rows and copy them into the file: a few keep
+// up with it.
+constexpr unsigned kTreeFormatters = 4;
 
 using Step = CallTreeRows::Step;
 

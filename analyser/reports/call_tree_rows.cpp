@@ -29,6 +29,9 @@ CallTreeRows::CallTreeRows(Console& walkConsole, platform::OutputFile* plain, Co
       graph_(graph),
       walkLines_(walkLines),
       walkFormatter_(std::make_unique<Formatter>(walkConsole, numbers)) {
+  // Room for every part there can be: the formatters put the parts they copy here, and must not
+  // need memory for it.
+  spare_.reserve(kPartsInFlight + 3);
   beginPart();
   try {
     for (unsigned i = 0; i < threads; ++i) {
@@ -59,12 +62,17 @@ void CallTreeRows::stopFormatters() {
 }
 
 void CallTreeRows::beginPart() {
-  if (spare_.empty()) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!spare_.empty()) {
+      current_ = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  if (!current_) {
     current_ = std::make_unique<Part>(walkLines_);
     return;
   }
-  current_ = std::move(spare_.back());
-  spare_.pop_back();
   current_->lines = walkLines_;
   current_->count = 0;
   current_->rows = current_->bars = 0;
@@ -82,7 +90,7 @@ void CallTreeRows::handOver() {
     inFlight_.push_back(std::move(current_));
   }
   work_.notify_one();
-  copyFormatted(inFlight_.size() > kPartsInFlight);
+  awaitCopied(kPartsInFlight);
   beginPart();
 }
 
@@ -94,30 +102,53 @@ CallTreeRows::Part* CallTreeRows::takeWaiting() {
   return part;
 }
 
-void CallTreeRows::copyFormatted(bool oldest) {
-  for (;;) {
-    std::unique_ptr<Part> part;
-    {
-      std::unique_lock<std::mutex> guard(lock_);
-      if (inFlight_.empty()) return;
-      while (oldest && !inFlight_.front()->formatted) {
-        if (Part* waiting = takeWaiting()) {
-          guard.unlock();
-          format(*waiting, *walkFormatter_);
-          guard.lock();
-          waiting->formatted = true;
-        } else {
-          formatted_.wait(guard);
-        }
-      }
-      if (!inFlight_.front()->formatted) return;
-      part = std::move(inFlight_.front());
-      inFlight_.pop_front();
+void CallTreeRows::partFormatted(Part& part, std::unique_lock<std::mutex>& guard) {
+  part.formatted = true;
+  while (!copying_ && !copyFailure_ && !inFlight_.empty() && inFlight_.front()->formatted &&
+         !inFlight_.front()->failure) {
+    std::unique_ptr<Part> oldest = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    copying_ = true;
+    guard.unlock();
+    // A failed write shows in the file, which the walk reads; what the copy throws (out of
+    // memory for the file's next buffer) the walk throws.
+    std::exception_ptr failure;
+    try {
+      if (plain_ != nullptr && plain_->isOpen()) plain_->appendKept(oldest->text);
+    } catch (...) {
+      failure = std::current_exception();
     }
-    oldest = false;
-    if (part->failure) std::rethrow_exception(part->failure);
-    walkConsole_.ReportKept(plain_, part->text);
-    spare_.push_back(std::move(part));
+    guard.lock();
+    copying_ = false;
+    copyFailure_ = failure;
+    spare_.push_back(std::move(oldest));
+  }
+  progress_.notify_one();
+}
+
+void CallTreeRows::awaitCopied(std::size_t most) {
+  std::unique_lock<std::mutex> guard(lock_);
+  for (;;) {
+    if (copyFailure_) std::rethrow_exception(copyFailure_);
+    // What a formatter threw comes in its part's turn, once the parts before it are in the file.
+    if (!copying_ && !inFlight_.empty() && inFlight_.front()->formatted && inFlight_.front()->failure) {
+      const std::exception_ptr failure = inFlight_.front()->failure;
+      inFlight_.pop_front();
+      std::rethrow_exception(failure);
+    }
+    if (plain_ != nullptr && plain_->isOpen() && plain_->failed()) {
+      guard.unlock();
+      walkConsole_.DiskFullStop();
+    }
+    if (inFlight_.size() <= most && !(most == 0 && copying_)) return;
+    if (Part* waiting = takeWaiting()) {
+      guard.unlock();
+      format(*waiting, *walkFormatter_);
+      guard.lock();
+      partFormatted(*waiting, guard);
+    } else {
+      progress_.wait(guard);
+    }
   }
 }
 
@@ -137,11 +168,8 @@ void CallTreeRows::formatParts(Formatter& formatter) {
       part = takeWaiting();
     }
     format(*part, formatter);
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      part->formatted = true;
-    }
-    formatted_.notify_one();
+    std::unique_lock<std::mutex> guard(lock_);
+    partFormatted(*part, guard);
   }
 }
 
@@ -222,7 +250,7 @@ void CallTreeRows::format(Part& part, Formatter& formatter) const {
 
 void CallTreeRows::finish() {
   if (current_->count != 0) handOver();
-  while (!inFlight_.empty()) copyFormatted(true);
+  awaitCopied(0);
   stopFormatters();
   for (auto& formatter : formatters_) formatter->console.handOver();
   walkFormatter_->console.handOver();

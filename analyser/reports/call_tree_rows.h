@@ -1,11 +1,12 @@
 #pragma once
 // The plain rows of the call tree, formatted beside its walk. The walk decides every row (the
 // item, whether it was met before, the bars before it) and notes it as a step; threads beside
-// it turn the steps of each part of the tree into text, which the walk's thread copies into the
-// file part after part. The formatting reads the items, their names and their definitions, which
-// lie anywhere in memory, and takes longer than the walk: it runs on other cores, and the walk
-// formats parts itself while it waits for them. Rows of hundreds of bars and blanks cost as much
-// to copy as to format: once a part of them is handed over, the walk writes the rest itself.
+// it turn the steps of each part of the tree into text, which goes into the file part after
+// part, copied by the thread that formats the oldest part. The formatting reads the items,
+// their names and their definitions, which lie anywhere in memory, and takes longer than the
+// walk: it runs on other cores, and the walk formats parts itself while it waits for them. Rows
+// of hundreds of bars and blanks cost as much to copy as to format: once a part of them is
+// handed over, the walk writes the rest itself.
 
 #include <atomic>
 #include <condition_variable>
@@ -165,9 +166,14 @@ class CallTreeRows {
 
   void beginPart();
   void handOver();
-  // Copies the formatted parts at the front into the file; with `oldest`, waits for the first,
-  // formatting meanwhile the parts no formatter has taken.
-  void copyFormatted(bool oldest);
+  // Marks the part formatted, under the lock; then copies the formatted parts at the front into
+  // the file, in order, while no other thread does. So whichever thread formats the oldest part
+  // copies it, and the walk copies only where it formats.
+  void partFormatted(Part& part, std::unique_lock<std::mutex>& guard);
+  // Waits until at most `most` parts are handed over and not yet copied (with 0, until the last
+  // copy is done), formatting meanwhile the parts no formatter has taken. Throws, in its part's
+  // turn, what a formatter threw, and stops on a failed write.
+  void awaitCopied(std::size_t most);
   void formatParts(Formatter& formatter);
   // Spins a while for a part to format or the end: parts come every few tens of microseconds,
   // and a thread woken from its sleep takes longer to come back.
@@ -189,12 +195,15 @@ class CallTreeRows {
   std::unique_ptr<Part> current_;
   std::mutex lock_;
   std::condition_variable work_;       // a part to format, or the end
-  std::condition_variable formatted_;  // a part formatted
+  std::condition_variable progress_;   // a part formatted or copied
   std::deque<std::unique_ptr<Part>> inFlight_;  // handed over, in order
   std::deque<Part*> waiting_;                   // handed over, not yet taken by a formatter
   std::atomic<bool> workPending_{false};        // waiting_ holds a part, or the end has come
-  // Parts copied into the file, for the next ones: their memory is at hand in the caches.
+  // Parts copied into the file, for the next ones: their memory is at hand in the caches. Under
+  // the lock, like the flag after it.
   std::vector<std::unique_ptr<Part>> spare_;
+  bool copying_ = false;              // a thread copies a part into the file
+  std::exception_ptr copyFailure_;    // what a copy threw: no part is copied after it
   bool ending_ = false;
   bool longRows_ = false;  // a part handed over held long rows
   std::vector<std::unique_ptr<Formatter>> formatters_;
