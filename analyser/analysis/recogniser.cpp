@@ -65,15 +65,6 @@ bool Recogniser::definedHere(const ItemRecord& item) const {
   return definition.file == &file_ && definition.line == scanner_.line();
 }
 
-bool Recogniser::isTemplateHead(std::string_view token) {
-  switch (token[0]) {
-    case 's': return token == "syntax-rules" || token == "syntax-case" || token == "syntax";
-    case 'd': return token == "define-syntax-rule";
-    case 'q': return token == "quasisyntax";
-    default: return false;
-  }
-}
-
 // The name after a keyword. In SCHEME "(define (name args...) ...)" names the function too, and
 // with -XMODERN so do curried defines, "(define ((name a) b) ...)"; LISP's "(defun (setf name)
 // ...)" names the function "(setf name)".

@@ -121,7 +121,16 @@ class Recogniser {
         return;
     }
   }
-  static bool isTemplateHead(std::string_view token);
+  // Every head symbol of SCHEME comes here: its length turns most away unread.
+  [[gnu::always_inline]] static bool isTemplateHead(std::string_view token) {
+    switch (token.size()) {
+      case 6: return token == "syntax";
+      case 11: return token == "syntax-case" || token == "quasisyntax";
+      case 12: return token == "syntax-rules";
+      case 18: return token == "define-syntax-rule";
+      default: return false;
+    }
+  }
   // The status a definition keyword at this place gives, or 0.
   std::uint16_t definitionStatus() const {
     // Inside a template, but not its own head ("(define-syntax-rule (name ...) ...)").
