@@ -79,7 +79,11 @@ void OutputFile::fail(int error) {
   failed_.store(true, std::memory_order_release);
 }
 
-int OutputFile::dropOldText() const { return ::ftruncate(descriptor_, 0) == 0 ? 0 : errno; }
+int OutputFile::dropOldText() {
+  if (::ftruncate(descriptor_, 1) != 0) return errno;
+  firstByteKept_ = true;
+  return 0;
+}
 
 void OutputFile::writeOut(const char* data, std::size_t size) {
   if (truncatePending_) {
@@ -571,6 +575,9 @@ bool OutputFile::close() {
   if (descriptor_ < 0) return !failed();
   flush();  // drops the old text too, where nothing was written
   stopBackground();
+  if (std::exchange(firstByteKept_, false) && ::lseek(descriptor_, 0, SEEK_CUR) == 0 &&
+      ::ftruncate(descriptor_, 0) != 0 && !failed())
+    fail(errno);
   if (owned_ && ::close(descriptor_) != 0 && !failed()) fail(errno);
   descriptor_ = -1;
   buffer_.release();

@@ -129,8 +129,11 @@ class OutputFile {
   ByteBuffer fullBuffer(unsigned half);
   // Writes on the thread that calls it, after dropping the file's old text where that waits.
   void writeOut(const char* data, std::size_t size);
-  // Empties the file; the system's error, 0 for none.
-  int dropOldText() const;
+  // Empties the file but for its first byte, which the first write replaces: ext4 starts
+  // writing out a file that a truncation emptied as soon as it is closed (its guard for files
+  // rewritten in place), and the close of a list of megabytes waited a millisecond for that.
+  // The system's error, 0 for none.
+  int dropOldText();
   // False when no thread could be had.
   bool startWriter();
   void fail(int error);
@@ -157,6 +160,9 @@ class OutputFile {
   // close) drops it, on the writing thread where there is one. Set before that thread starts;
   // read and cleared by whichever thread writes, in turn.
   bool truncatePending_ = false;
+  // The old text was dropped but for its first byte: a file that gets no byte is emptied at its
+  // close. Set by the thread that drops it, read once the writing thread has stopped.
+  bool firstByteKept_ = false;
   std::unique_ptr<Background> writer_;  // started with the first full buffer, or to drop the old text
 };
 
