@@ -273,6 +273,7 @@ bool Recogniser::parseBody(ItemRecord& outermost) {
     noteCallSite(*open.back().item, symbol, line);
     return false;
   };
+  // Inline in the run over the body, as `matters` is: it comes for every symbol.
   auto mattersModern = [&](std::string_view symbol, bool head, std::uint32_t line) __attribute__((always_inline)) {
     if (head && ((lambda && dialect_.isLambda(symbol)) || mayOpenDefinitionOrTemplate(symbol))) return true;
     noteCallSite(*open.back().item, symbol, line);
