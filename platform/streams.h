@@ -91,11 +91,20 @@ class OutputFile {
   // A line end as the mode writes it.
   void writeLineEnd() {
     if (!isOpen() || failed()) return;
-    if (mode_ == StreamMode::Text)
-      writeBytes("\r\n", 2);
-    else
-      writeBytes("\n", 1);
+    const std::string_view end = lineEnd();
+    writeBytes(end.data(), end.size());
   }
+  // A line end as the mode writes it, for a piece put together in room().
+  std::string_view lineEnd() const { return mode_ == StreamMode::Text ? "\r\n" : "\n"; }
+  // A place in the buffer for a piece of at most `size` bytes, line ends as the mode writes
+  // them, which the caller puts there and ends with wrote(); null where the buffer has no room
+  // for that much (or the stream cannot be written), for the piece to be written the usual way.
+  // Rows of a few short pieces are put together there, not copied piece after piece.
+  char* room(std::size_t size) {
+    if (!isOpen() || failed() || size > buffer_.size() - used_) return nullptr;
+    return buffer_.data() + used_;
+  }
+  void wrote(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
   // Copies what a stream of the same mode kept in memory, as it stands.
   void appendKept(const OutputFile& kept);
   // Formatted write; returns the number of characters before line-end translation.

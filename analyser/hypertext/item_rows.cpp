@@ -164,19 +164,61 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
   console_.ReportText(out.file, row_);
 }
 
+namespace {
+
+// The plain text of a reference's note up to its number, and after it.
+std::string_view plainNoteBefore(ItemRows::TreeNote note) {
+  return note == ItemRows::TreeNote::RelationsShown ? "  ...relations shown at (" : "  ...recursive call of (";
+}
+constexpr std::string_view kPlainNoteAfter = ")";
+
+char plainConnector(bool last, const CharacterSet& tree) {
+  return static_cast<char>(tree[last ? kBottomLeft : kTeeRight]);
+}
+
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+}  // namespace
+
 void ItemRows::writePlainReference(const Rendering& out, std::string_view name, TreeNote note, unsigned number,
                                    bool nameHoldsLineEnd) {
   beginRow(OutputFlavour::Plain);
   row_ += name;
   row_ += "()";
-  if (note != TreeNote::None)
-    appendNumbered(row_, note == TreeNote::RelationsShown ? "  ...relations shown at (" : "  ...recursive call of (",
-                   number, ")");
+  if (note != TreeNote::None) appendNumbered(row_, plainNoteBefore(note), number, kPlainNoteAfter);
   // The connector and the notes hold none either.
   if (nameHoldsLineEnd)
     console_.ReportText(out.file, row_);
   else
     console_.ReportTextWithoutLineEnds(out.file, row_);
+}
+
+bool ItemRows::writePlainReferenceRow(const Rendering& out, const LineStart& start, bool last,
+                                      const CharacterSet& tree, std::string_view name, TreeNote note,
+                                      unsigned number) {
+  constexpr std::size_t kMostDigits = 20;
+  platform::OutputFile* f = out.file;
+  if (f == nullptr) return false;
+  // As writeLineStart, writeConnector and writePlainReference write it: the line end and bars,
+  // the connector and a blank, the name, "()" and the note.
+  const std::string_view bars = start.plain.substr(1), lineEnd = f->lineEnd();
+  const std::string_view before = note == TreeNote::None ? std::string_view() : plainNoteBefore(note);
+  char* at = f->room(lineEnd.size() + bars.size() + 2 + name.size() + 2 + before.size() + kMostDigits +
+                     kPlainNoteAfter.size());
+  if (at == nullptr) return false;
+  at = put(put(at, lineEnd), bars);
+  *at++ = plainConnector(last, tree);
+  *at++ = ' ';
+  at = put(put(at, name), "()");
+  if (note != TreeNote::None) {
+    at = put(at, before);
+    at = put(std::to_chars(at, at + kMostDigits, number).ptr, kPlainNoteAfter);
+  }
+  f->wrote(at);
+  return true;
 }
 
 void ItemRows::writeLineStart(const Rendering& out, const LineStart& start) {
@@ -202,7 +244,7 @@ void ItemRows::writeConnector(const Rendering& out, bool last, const CharacterSe
   switch (out.flavour) {
     case OutputFlavour::Plain:
       // It opens the row of the entry, which is written with it.
-      row_.assign(1, static_cast<char>(tree[last ? kBottomLeft : kTeeRight]));
+      row_.assign(1, plainConnector(last, tree));
       row_ += ' ';
       rowOpened_ = true;
       break;

@@ -54,6 +54,11 @@ class ItemRows {
   void writeLineStart(const Rendering& out, const LineStart& start);
   // In plain text the connector opens the row of the entry after it, which writes both.
   void writeConnector(const Rendering& out, bool last, const CharacterSet& tree);
+  // The three in plain text at once, for a name that holds no line end: a reference with its
+  // line start and connector, put together where the file's buffer has room for it (most of
+  // the tree's rows). False where it has not, for the pieces to be written one by one.
+  bool writePlainReferenceRow(const Rendering& out, const LineStart& start, bool last, const CharacterSet& tree,
+                              std::string_view name, TreeNote note, unsigned number);
   void writeTreeEnd(const Rendering& out);
 
   // The caller-member list's rows: a caller or member with its calls, "<no callers>" or

@@ -175,6 +175,12 @@ void CallTreeRows::formatParts(Formatter& formatter) {
 
 void CallTreeRows::writeRow(ItemRows& rows, const Rendering& out, const Step& step, const CallTreeGraph& graph,
                             const TreeLineStarts& lines, const CharacterSet& tree) {
+  // Most rows: a plain reference, put together in the buffer at once where it has room.
+  if (step.length() != 0 && !step.has(Step::kDefining) && out.flavour == OutputFlavour::Plain &&
+      !graph.nameHoldsLineEnd(step.item()) &&
+      rows.writePlainReferenceRow(out, lines.upTo(step.length()), step.has(Step::kLast), tree, graph.name(step.item()),
+                                  step.note(), step.number()))
+    return;
   if (step.length() != 0) {
     rows.writeLineStart(out, lines.upTo(step.length()));
     rows.writeConnector(out, step.has(Step::kLast), tree);
