@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "analyser/reports/call_graph_files.h"
 #include "analyser/database/database_writer.h"
@@ -225,22 +227,23 @@ bool countsBesideTree(const RunOptions& options) {
          platform::usableCores() > 1;
 }
 
-// The callers settled, the calls counted and the depths measured on three threads beside the
-// run's, where countsBesideTree: the callers while the run's thread builds the item array (which
-// reads none of them), the counts and the depths while it writes the call tree. The callers and
-// the counts take longest: two threads settle half the callers and count half the definitions
-// each. Each has a state of its own, for its marks; the counts and the depths write fields of
-// their own.
+// The callers settled, the calls counted and the depths measured on threads beside the run's,
+// where countsBesideTree: the callers while the run's thread builds the item array (which reads
+// none of them), the counts and the depths while it writes the call tree. The callers and the
+// counts take longest: each of a few threads settles a part of the callers and counts a part of
+// the definitions. Each has a state of its own, for its marks; the counts and the depths write
+// fields of their own.
 class CountsBeside {
-  // The counts, in as many parts as threads count them.
-  static constexpr std::uint32_t kCountParts = 2;
+  // The counts, in as many parts as threads count them: with fewer, the tree waits for them at
+  // its end.
+  static constexpr std::uint32_t kCountParts = 3;
 
  public:
-  explicit CountsBeside(ReportState& state)
-      : state_(state), counts_(state.context), restCounts_(state.context), depths_(state.context) {
+  explicit CountsBeside(ReportState& state) : state_(state), depths_(state.context) {
+    for (std::uint32_t part = 0; part < kCountParts; ++part) parts_.push_back(std::make_unique<Part>(state.context));
     try {
-      counting_ = std::thread([this] { count(); });
-      countingRest_ = std::thread([this] { countRest(); });
+      for (std::uint32_t part = 0; part < kCountParts; ++part)
+        parts_[part]->thread = std::thread([this, part] { count(part); });
       measuring_ = std::thread([this] { measure(); });
     } catch (const std::system_error&) {
       // No threads to be had: in turn.
@@ -252,23 +255,34 @@ class CountsBeside {
 
   // The item array is built: the counts and the depths take it.
   void itemsBuilt() {
-    counts_.takeItemsOf(state_);
-    restCounts_.takeItemsOf(state_);
+    for (const std::unique_ptr<Part>& part : parts_) part->counts.takeItemsOf(state_);
     depths_.takeItemsOf(state_);
     set(built_);
   }
-  // Once they are done: what any threw is thrown here, the counting's first.
+  // Once they are done: what any threw is thrown here, the first part's first.
   void finish() {
-    counting_.join();
-    countingRest_.join();
+    for (const std::unique_ptr<Part>& part : parts_) part->thread.join();
     measuring_.join();
-    for (const std::exception_ptr& failure : {countFailure_, restFailure_, measureFailure_})
-      if (failure) std::rethrow_exception(failure);
-    state_.graphNodes = static_cast<std::uint16_t>(counts_.graphNodes + restCounts_.graphNodes);
-    state_.graphConnections = counts_.graphConnections + restCounts_.graphConnections;
+    for (const std::unique_ptr<Part>& part : parts_)
+      if (part->failure) std::rethrow_exception(part->failure);
+    if (measureFailure_) std::rethrow_exception(measureFailure_);
+    std::uint32_t nodes = 0;
+    state_.graphConnections = 0;
+    for (const std::unique_ptr<Part>& part : parts_) {
+      nodes += part->counts.graphNodes;
+      state_.graphConnections += part->counts.graphConnections;
+    }
+    state_.graphNodes = static_cast<std::uint16_t>(nodes);
   }
 
  private:
+  struct Part {
+    explicit Part(ReportContext& context) : counts(context) {}
+    ReportState counts;
+    std::thread thread;
+    std::exception_ptr failure;
+  };
+
   // Waits until the state is reached; false when the run's thread or a counting thread gave up.
   template <typename Reached>
   bool await(Reached reached) {
@@ -279,22 +293,19 @@ class CountsBeside {
   bool awaitItemsAndCallers() {
     return await([this] { return built_ && settledParts_ == kCountParts; });
   }
-  // The first counting thread lays the callers out; then the two settle half the callers each
-  // and, once all are settled and the items built, count half the definitions each.
-  void count() {
+  // The first counting thread lays the callers out; then each settles its part of the callers
+  // and, once all are settled and the items built, counts its part of the definitions.
+  void count(std::uint32_t part) {
     try {
-      layout_ = state_.context.items.layOutCallers();
-      set(laidOut_);
-      settleAndCount(counts_, 0);
+      if (part == 0) {
+        layout_ = state_.context.items.layOutCallers();
+        set(laidOut_);
+      } else if (!await([this] { return laidOut_; })) {
+        return;
+      }
+      settleAndCount(parts_[part]->counts, part);
     } catch (...) {
-      failed(countFailure_);
-    }
-  }
-  void countRest() {
-    try {
-      if (await([this] { return laidOut_; })) settleAndCount(restCounts_, 1);
-    } catch (...) {
-      failed(restFailure_);
+      failed(parts_[part]->failure);
     }
   }
   void settleAndCount(ReportState& counts, std::uint32_t part) {
@@ -332,19 +343,21 @@ class CountsBeside {
   // What still waits gives up; what runs ends first.
   void stop() {
     set(stopped_);
-    for (std::thread* thread : {&counting_, &countingRest_, &measuring_})
-      if (thread->joinable()) thread->join();
+    for (const std::unique_ptr<Part>& part : parts_)
+      if (part->thread.joinable()) part->thread.join();
+    if (measuring_.joinable()) measuring_.join();
   }
 
   ReportState& state_;
-  ReportState counts_, restCounts_, depths_;
-  std::thread counting_, countingRest_, measuring_;
+  std::vector<std::unique_ptr<Part>> parts_;
+  ReportState depths_;
+  std::thread measuring_;
   std::mutex lock_;
   std::condition_variable changed_;
   ItemTables::CallerLayout layout_;  // set before laidOut_, emptied once settled
   bool built_ = false, laidOut_ = false, stopped_ = false;
   std::uint32_t settledParts_ = 0;
-  std::exception_ptr countFailure_, restFailure_, measureFailure_;
+  std::exception_ptr measureFailure_;
 };
 
 // The call tree, and the callers, counts and depths for the reports after it: beside the tree
