@@ -94,7 +94,7 @@ class OutputFile {
     const std::string_view end = lineEnd();
     writeBytes(end.data(), end.size());
   }
-  // A line end as the mode writes it, for a piece put together in room().
+  // Its text, also for a piece put together in room().
   std::string_view lineEnd() const { return mode_ == StreamMode::Text ? "\r\n" : "\n"; }
   // A place in the buffer for a piece of at most `size` bytes, line ends as the mode writes
   // them, which the caller puts there and ends with wrote(); null where the buffer has no room

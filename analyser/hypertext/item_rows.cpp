@@ -183,17 +183,12 @@ char* put(char* at, std::string_view text) {
 
 }  // namespace
 
-void ItemRows::writePlainReference(const Rendering& out, std::string_view name, TreeNote note, unsigned number,
-                                   bool nameHoldsLineEnd) {
+void ItemRows::writePlainReference(const Rendering& out, std::string_view name, TreeNote note, unsigned number) {
   beginRow(OutputFlavour::Plain);
   row_ += name;
   row_ += "()";
   if (note != TreeNote::None) appendNumbered(row_, plainNoteBefore(note), number, kPlainNoteAfter);
-  // The connector and the notes hold none either.
-  if (nameHoldsLineEnd)
-    console_.ReportText(out.file, row_);
-  else
-    console_.ReportTextWithoutLineEnds(out.file, row_);
+  console_.ReportText(out.file, row_);
 }
 
 bool ItemRows::writePlainReferenceRow(const Rendering& out, const LineStart& start, bool last,

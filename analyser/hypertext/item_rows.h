@@ -48,9 +48,7 @@ class ItemRows {
   void writeReference(const Rendering& out, const ItemRecord& item, TreeNote note, unsigned number);
   // The same in plain text, with the item's name as "%s" writes it (up to a NUL): the rows
   // formatted beside the walk take it from a table and read nothing of the item's record.
-  // A name known to hold no line end is written without a search for one.
-  void writePlainReference(const Rendering& out, std::string_view name, TreeNote note, unsigned number,
-                           bool nameHoldsLineEnd = true);
+  void writePlainReference(const Rendering& out, std::string_view name, TreeNote note, unsigned number);
   void writeLineStart(const Rendering& out, const LineStart& start);
   // In plain text the connector opens the row of the entry after it, which writes both.
   void writeConnector(const Rendering& out, bool last, const CharacterSet& tree);

@@ -188,8 +188,7 @@ void CallTreeRows::writeRow(ItemRows& rows, const Rendering& out, const Step& st
   if (step.has(Step::kDefining))
     rows.writeDefiningAppearance(out, graph.item(step.item()), step.number());
   else if (out.flavour == OutputFlavour::Plain)
-    rows.writePlainReference(out, graph.name(step.item()), step.note(), step.number(),
-                             graph.nameHoldsLineEnd(step.item()));
+    rows.writePlainReference(out, graph.name(step.item()), step.note(), step.number());
   else
     rows.writeReference(out, graph.item(step.item()), step.note(), step.number());
 }
