@@ -56,7 +56,9 @@ stops_as_one_core() {
   run "$work/cores/console.txt" "" "$@"
   same_outputs "$work/one-core" "$work/cores" "the run on one core" console.txt
   stopped_once "$work/cores/console.txt"
-  if ! grep -v '^$' "$work/cores/console.txt" | tail -3 | head -1 | grep -q "$line"; then
+  # Every command of the pipe reads its input whole: one that stops early (head, grep -q) may
+  # fail the one before it, and with pipefail the pipe.
+  if ! grep -v '^$' "$work/cores/console.txt" | tail -3 | sed -n 1p | grep "$line" >/dev/null; then
     echo "FAILED: the stop does not follow the line of $what"
     tail -8 "$work/cores/console.txt"
     exit 1

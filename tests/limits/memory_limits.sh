@@ -7,7 +7,9 @@
 #   tests/limits/memory_limits.sh <kav>
 set -euo pipefail
 kav=$(realpath "$1")
-if ldd "$kav" 2>/dev/null | grep -q 'libasan'; then
+# grep reads the whole list: with -q it stops at the match, and the pipe's failure when ldd
+# writes on (pipefail) would run the test with a sanitizer's binary.
+if ldd "$kav" 2>/dev/null | grep 'libasan' >/dev/null; then
   echo "skipped: a sanitizer build"
   exit 77
 fi
