@@ -7,13 +7,19 @@
 
 namespace kav {
 
+namespace {
+
+// The digits of an unsigned long, at most.
+constexpr std::size_t kMostDigits = 20;
+
+}  // namespace
+
 void ItemRows::appendText(std::string& text, const char* piece) { text.append(piece, std::strlen(piece)); }
 
 void ItemRows::appendNumber(std::string& text, unsigned long number) {
   // The digits go straight into the text: copied from a buffer just written byte by byte, they
   // would be read back before those stores had reached the cache, which waits for every store
   // before them, into the file's buffer too.
-  constexpr std::size_t kMostDigits = 20;
   const std::size_t start = text.size();
   text.resize(start + kMostDigits);
   char* const digits = text.data() + start;
@@ -167,8 +173,10 @@ void ItemRows::writeReference(const Rendering& out, const ItemRecord& item, Tree
 namespace {
 
 // The plain text of a reference's note up to its number, and after it.
+constexpr char kRelationsShownBefore[] = "  ...relations shown at (";
+constexpr char kRecursiveCallBefore[] = "  ...recursive call of (";
 std::string_view plainNoteBefore(ItemRows::TreeNote note) {
-  return note == ItemRows::TreeNote::RelationsShown ? "  ...relations shown at (" : "  ...recursive call of (";
+  return note == ItemRows::TreeNote::RelationsShown ? kRelationsShownBefore : kRecursiveCallBefore;
 }
 constexpr std::string_view kPlainNoteAfter = ")";
 
@@ -179,6 +187,26 @@ char plainConnector(bool last, const CharacterSet& tree) {
 char* put(char* at, std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
+}
+// The rows' fixed pieces, copied inline: a call of memcpy for each of a row's few bytes costs
+// more than they do, and the rows are most of the tree's text.
+template <std::size_t N>
+char* putLiteral(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+char* putShort(char* at, std::string_view text) {
+  for (const char c : text) *at++ = c;
+  return at;
+}
+char* putNumber(char* at, unsigned long number) { return std::to_chars(at, at + kMostDigits, number).ptr; }
+
+// A plain row's start in the buffer: the line end, the bars and the connector with its blank.
+char* putPlainLineStart(char* at, std::string_view lineEnd, std::string_view bars, bool last, const CharacterSet& tree) {
+  at = put(putShort(at, lineEnd), bars);
+  *at++ = plainConnector(last, tree);
+  *at++ = ' ';
+  return at;
 }
 
 }  // namespace
@@ -194,24 +222,63 @@ void ItemRows::writePlainReference(const Rendering& out, std::string_view name, 
 bool ItemRows::writePlainReferenceRow(const Rendering& out, const LineStart& start, bool last,
                                       const CharacterSet& tree, std::string_view name, TreeNote note,
                                       unsigned number) {
-  constexpr std::size_t kMostDigits = 20;
   platform::OutputFile* f = out.file;
   if (f == nullptr) return false;
   // As writeLineStart, writeConnector and writePlainReference write it: the line end and bars,
   // the connector and a blank, the name, "()" and the note.
   const std::string_view bars = start.plain.substr(1), lineEnd = f->lineEnd();
-  const std::string_view before = note == TreeNote::None ? std::string_view() : plainNoteBefore(note);
-  char* at = f->room(lineEnd.size() + bars.size() + 2 + name.size() + 2 + before.size() + kMostDigits +
+  char* at = f->room(lineEnd.size() + bars.size() + 2 + name.size() + 2 + sizeof kRelationsShownBefore + kMostDigits +
                      kPlainNoteAfter.size());
   if (at == nullptr) return false;
-  at = put(put(at, lineEnd), bars);
-  *at++ = plainConnector(last, tree);
-  *at++ = ' ';
-  at = put(put(at, name), "()");
-  if (note != TreeNote::None) {
-    at = put(at, before);
-    at = put(std::to_chars(at, at + kMostDigits, number).ptr, kPlainNoteAfter);
+  at = putLiteral(put(putPlainLineStart(at, lineEnd, bars, last, tree), name), "()");
+  switch (note) {
+    case TreeNote::None:
+      break;
+    case TreeNote::RelationsShown:
+      at = putLiteral(putNumber(putLiteral(at, kRelationsShownBefore), number), ")");
+      break;
+    case TreeNote::RecursiveCall:
+      at = putLiteral(putNumber(putLiteral(at, kRecursiveCallBefore), number), ")");
+      break;
   }
+  f->wrote(at);
+  return true;
+}
+
+bool ItemRows::writePlainDefiningRow(const Rendering& out, const LineStart* start, bool last, const CharacterSet& tree,
+                                     std::string_view name, const ItemRecord& item, unsigned number) {
+  platform::OutputFile* f = out.file;
+  if (f == nullptr) return false;
+  // As writeLineStart, writeConnector and writeDefiningAppearance write it: the line start
+  // where the row has one, the name and "()", the number and status tag, the file reference and
+  // the multiple-definition note. Names "%s" would write, up to a NUL; a file name that holds a
+  // line end takes the piecewise way, which writes it as the mode does.
+  const DefinitionRecord& definition = *item.definition;
+  const SourceFileRecord* file = item.has(kDefinedStatus) ? definition.file : nullptr;
+  std::string_view directory, fileName;
+  if (file != nullptr) {
+    if (file->has(kShowDirectoryMark)) directory = file->directory.c_str();
+    fileName = file->name.c_str();
+    if (directory.find('\n') != std::string_view::npos || fileName.find('\n') != std::string_view::npos) return false;
+  }
+  const std::string_view tag = statusTag(item.status, OutputFlavour::Plain);
+  const std::string_view bars = start != nullptr ? start->plain.substr(1) : std::string_view(),
+                         lineEnd = start != nullptr ? f->lineEnd() : std::string_view();
+  char* at = f->room(lineEnd.size() + bars.size() + 2 + name.size() + 2 + 3 + kMostDigits + 2 + tag.size() + 2 +
+                     directory.size() + fileName.size() + 2 + kMostDigits + 1 + 2 + kMostDigits + 11);
+  if (at == nullptr) return false;
+  if (start != nullptr) at = putPlainLineStart(at, lineEnd, bars, last, tree);
+  at = putLiteral(put(at, name), "()");
+  at = putLiteral(putNumber(putLiteral(at, "  ("), number), ") ");
+  at = put(at, tag);
+  if (item.has(kDefinedStatus)) {
+    at = put(put(putLiteral(at, " <"), directory), fileName);
+    at = putLiteral(putNumber(putLiteral(at, ", "), definition.line), ">");
+  } else {
+    at = putLiteral(at, " <?>");
+  }
+  if (item.has(kMultiplyDefinedStatus))
+    at = putLiteral(putNumber(putLiteral(at, " <"), item.definitionsCount), " * defined>");
   f->wrote(at);
   return true;
 }

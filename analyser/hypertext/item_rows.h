@@ -57,6 +57,10 @@ class ItemRows {
   // the tree's rows). False where it has not, for the pieces to be written one by one.
   bool writePlainReferenceRow(const Rendering& out, const LineStart& start, bool last, const CharacterSet& tree,
                               std::string_view name, TreeNote note, unsigned number);
+  // The same for a defining appearance, with its line start and connector where it has one
+  // (null for the first row of a tree), and the item's name as the reference takes it.
+  bool writePlainDefiningRow(const Rendering& out, const LineStart* start, bool last, const CharacterSet& tree,
+                             std::string_view name, const ItemRecord& item, unsigned number);
   void writeTreeEnd(const Rendering& out);
 
   // The caller-member list's rows: a caller or member with its calls, "<no callers>" or

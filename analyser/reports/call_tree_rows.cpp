@@ -175,12 +175,19 @@ void CallTreeRows::formatParts(Formatter& formatter) {
 
 void CallTreeRows::writeRow(ItemRows& rows, const Rendering& out, const Step& step, const CallTreeGraph& graph,
                             const TreeLineStarts& lines, const CharacterSet& tree) {
-  // Most rows: a plain reference, put together in the buffer at once where it has room.
-  if (step.length() != 0 && !step.has(Step::kDefining) && out.flavour == OutputFlavour::Plain &&
-      !graph.nameHoldsLineEnd(step.item()) &&
-      rows.writePlainReferenceRow(out, lines.upTo(step.length()), step.has(Step::kLast), tree, graph.name(step.item()),
-                                  step.note(), step.number()))
-    return;
+  // Most rows, in plain text: put together in the buffer at once where it has room.
+  if (out.flavour == OutputFlavour::Plain && !graph.nameHoldsLineEnd(step.item())) {
+    const bool last = step.has(Step::kLast);
+    if (step.has(Step::kDefining)) {
+      const LineStart start = lines.upTo(step.length());
+      if (rows.writePlainDefiningRow(out, step.length() != 0 ? &start : nullptr, last, tree, graph.name(step.item()),
+                                     graph.item(step.item()), step.number()))
+        return;
+    } else if (step.length() != 0 && rows.writePlainReferenceRow(out, lines.upTo(step.length()), last, tree,
+                                                                  graph.name(step.item()), step.note(), step.number())) {
+      return;
+    }
+  }
   if (step.length() != 0) {
     rows.writeLineStart(out, lines.upTo(step.length()));
     rows.writeConnector(out, step.has(Step::kLast), tree);
