@@ -212,8 +212,12 @@ void ItemTables::orderNames() {
     ItemRecord* item;
   };
   std::vector<Key> keys;
-  keys.reserve(items_.size());
-  for (ItemRecord& item : items_) {
+  const std::size_t count = items_.size();
+  keys.reserve(count);
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(items_[i + kAhead].name.data());
+    ItemRecord& item = items_[i];
     const std::string_view name = item.name;
     keys.push_back(Key{byteOrderHead(name), byteOrderHead(name.substr(std::min<std::size_t>(8, name.size()))), &item});
   }

@@ -14,9 +14,6 @@ constexpr unsigned kSpinRounds = 2048;
 // How many rows ahead a formatter fetches the place of a row's name in the graph's table, and
 // then its text.
 constexpr std::size_t kNameSpanAhead = 8, kNameTextAhead = 4;
-// How many defining rows ahead it fetches what such a row reads: the item, then its definition
-// and name, then the definition's file; each found through the one before.
-constexpr std::size_t kItemAhead = 6, kDefinitionAhead = 3, kFileAhead = 1;
 
 }  // namespace
 
@@ -206,42 +203,18 @@ void CallTreeRows::fetchNamesAhead(const Part& part, std::size_t i) const {
   if (i + kNameTextAhead < part.count) graph_.prefetchNameText(part.step(i + kNameTextAhead).item());
 }
 
-void CallTreeRows::fetchDefiningAhead(const std::vector<CallTreeGraph::Index>& defining, std::size_t next) const {
-  if (next + kItemAhead < defining.size()) __builtin_prefetch(&graph_.item(defining[next + kItemAhead]).definition);
-  if (next + kDefinitionAhead < defining.size()) {
-    // The fields the row reads and the number it stores, fetched for reading: the counting
-    // threads write beside them meanwhile.
-    const ItemRecord& item = graph_.item(defining[next + kDefinitionAhead]);
-    __builtin_prefetch(&item.definition->file);
-    __builtin_prefetch(&item.definition->crossReference);
-    __builtin_prefetch(item.name.data());
-  }
-  if (next + kFileAhead < defining.size())
-    if (const SourceFileRecord* file = graph_.item(defining[next + kFileAhead]).definition->file)
-      __builtin_prefetch(file);
-}
-
 void CallTreeRows::format(Part& part, Formatter& formatter) const {
   try {
     part.text.keepInMemory(platform::StreamMode::Text, kPartBuffer);
     const Rendering out{OutputFlavour::Plain, &part.text};
     ItemRows& rows = formatter.rows;
-    std::vector<CallTreeGraph::Index>& defining = formatter.definingItems;
-    defining.clear();
-    for (std::size_t i = 0; i < part.count; ++i)
-      if (const Step step = part.step(i); step.kind() == Step::Kind::Row && step.has(Step::kDefining))
-        defining.push_back(step.item());
-    std::size_t nextDefining = 0;
     for (std::size_t i = 0; i < part.count; ++i) {
       fetchNamesAhead(part, i);
       const Step step = part.step(i);
       switch (step.kind()) {
         case Step::Kind::Row:
-          if (step.has(Step::kDefining)) {
-            fetchDefiningAhead(defining, nextDefining++);
-            // The walk left the number for the definition to this row's formatter.
-            ReportState::storeNumber(graph_.item(step.item()), step.number());
-          }
+          // The walk left the number for the definition to this row's formatter.
+          if (step.has(Step::kDefining)) ReportState::storeNumber(graph_.item(step.item()), step.number());
           writeRow(rows, out, step, graph_, part.lines, tree_);
           break;
         case Step::Kind::TreeEnd:

@@ -128,13 +128,18 @@ class CallTreeRows {
   static constexpr std::size_t kPartText = kPartBuffer - kPartBuffer / 8;
   static constexpr std::size_t kRowRest = 48;
   // Parts handed over and not yet in the file, at most: the walk waits for the oldest beyond.
-  static constexpr std::size_t kPartsInFlight = 8;
+  // A part's formatting takes several times as long as the walk takes to fill one.
+  static constexpr std::size_t kPartsInFlight = 16;
   // The mean length of the line starts of a part above which its rows are long: lines of
   // hundreds of bars and blanks, where copying the text costs what formatting it does.
   static constexpr std::size_t kLongLineStart = 512;
 
   struct Part {
-    explicit Part(const TreeLineStarts& walkLines) : lines(walkLines) {}
+    // Its buffer taken here, on the walk's thread, from the heap that lies on large pages: taken
+    // on a formatter's, each of its small pages would cost a fault while the walk waits.
+    explicit Part(const TreeLineStarts& walkLines) : lines(walkLines) {
+      text.keepInMemory(platform::StreamMode::Text, kPartBuffer);
+    }
     bool full() const { return count >= kStepsAPart || bars + count * kRowRest >= kPartText; }
     void add(Step step) {
       platform::storeStreamed(&steps[count++], step.word());
@@ -160,7 +165,6 @@ class CallTreeRows {
     Formatter(Console& run, ContextNumbers numbers) : console(run), rows(console.console(), numbers) {}
     KeptConsole console;
     ItemRows rows;
-    std::vector<CallTreeGraph::Index> definingItems;  // of the part it formats, in order
     std::thread thread;
   };
 
@@ -180,10 +184,10 @@ class CallTreeRows {
   void awaitWork() const;
   // The part handed over first that no formatter has taken, under the lock; null for none.
   Part* takeWaiting();
-  // The rows read their items' names and the defining rows their records, which lie anywhere in
-  // memory: fetched some rows ahead, the i-th row's and the next defining row's from now.
+  // The rows read their items' names, which lie anywhere in the graph's table: fetched some
+  // rows ahead of the i-th. (The defining rows' records, fetched ahead through the items, took
+  // the formatters longer: each fetch waited on the record before it.)
   void fetchNamesAhead(const Part& part, std::size_t i) const;
-  void fetchDefiningAhead(const std::vector<CallTreeGraph::Index>& defining, std::size_t next) const;
   void format(Part& part, Formatter& formatter) const;
   void stopFormatters();
 
