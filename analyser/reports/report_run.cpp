@@ -70,7 +70,14 @@ class BodyCalls {
     const std::vector<ElementRecord>& callees = body.callees;
     if (callees.size() <= kShortBody) {
       std::size_t calls = 0;
-      for (const ElementRecord& element : callees) calls += element.called->definition == &called;
+      // Most definitions have one name: the calls of it are those of that item, told apart
+      // without reading the called items, which lie anywhere in memory.
+      if (called.names.size() == 1) {
+        const ItemRecord* const name = called.names.front();
+        for (const ElementRecord& element : callees) calls += element.called == name;
+      } else {
+        for (const ElementRecord& element : callees) calls += element.called->definition == &called;
+      }
       return calls;
     }
     auto [entry, added] = longBodies_.try_emplace(&body);
@@ -91,8 +98,9 @@ void countCalls(ReportState& state, std::uint32_t part, std::uint32_t parts) {
   BodyCalls bodyCalls;
   state.clearMarks();
   auto isOurs = [part, parts](const DefinitionRecord& definition) { return definition.reportIndex % parts == part; };
-  for (ItemRecord* item : state.items) {
-    DefinitionRecord& definition = *item->definition;
+  for (std::size_t i = 0; i < state.items.size(); ++i) {
+    prefetchItemsAhead(state.items, i, [](const ItemRecord* ahead) { return ahead; });
+    DefinitionRecord& definition = *state.items[i]->definition;
     if (state.visited(definition) || !isOurs(definition)) continue;
     const bool inGraph = definition.has(kDefinedStatus | kCalledStatus);
     if (inGraph) ++state.graphNodes;
@@ -109,8 +117,9 @@ void countCalls(ReportState& state, std::uint32_t part, std::uint32_t parts) {
     }
     state.visited(definition) = 1;
   }
-  for (ItemRecord* item : state.items) {
-    DefinitionRecord& definition = *item->definition;
+  for (std::size_t i = 0; i < state.items.size(); ++i) {
+    prefetchItemsAhead(state.items, i, [](const ItemRecord* ahead) { return ahead; });
+    DefinitionRecord& definition = *state.items[i]->definition;
     if (isOurs(definition) && definition.callsFrom == 0)
       definition.callsFrom = static_cast<std::uint16_t>(definition.callees.size());
   }
