@@ -17,6 +17,9 @@ namespace {
 // up with it.
 constexpr unsigned kTreeFormatters = 4;
 
+// How many entries of a list ahead the walk fetches the entries of each.
+constexpr std::size_t kEntriesAhead = 2;
+
 using Step = CallTreeRows::Step;
 
 constexpr const char* kRelatedOptions =
@@ -257,6 +260,8 @@ void CallTreeWriter::expand(Index item) {
     }
 
   for (std::size_t i = 0; i < count; ++i) {
+    // An entry met for the first time is expanded next: its list lies anywhere in the graph's.
+    if (i + kEntriesAhead < count) graph_.prefetchEntries(entries[i + kEntriesAhead]);
     if (!shown(i)) continue;
     const Index c = entries[i];
     const RowStart start = rowStart(i == lastShown);

@@ -45,6 +45,8 @@ class CallTreeGraph {
     return {entries_.data() + node.begin, node.end - node.begin};
   }
   bool hasEntries(Index index) const { return nodes_[index].end != nodes_[index].begin; }
+  // An item's entries, fetched ahead of the walk that expands it.
+  void prefetchEntries(Index index) const { __builtin_prefetch(entries_.data() + nodes_[index].begin); }
 
   // The number of the item's definition in the tree, 0 while it has none. A walk of the pages on
   // a thread of its own reads the numbers as the plain walk gives them.
