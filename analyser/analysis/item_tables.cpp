@@ -41,10 +41,10 @@ ItemRecord* ItemTables::findCalledItem(std::string_view name, std::uint64_t hash
   return bare == nullptr ? nullptr : bare->item;
 }
 
-ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition,
+ItemRecord& ItemTables::appendItem(std::string name, unsigned bucket, DefinitionRecord* definition,
                                    bool mayBeIndexed) {
   ItemRecord& item = items_.emplace_back();
-  item.name = std::string(name);
+  item.name = std::move(name);
   item.definition = definition;
   definition->names.push_back(&item);
   buckets_[bucket].push_back(&item);
@@ -52,19 +52,19 @@ ItemRecord& ItemTables::appendItem(std::string_view name, unsigned bucket, Defin
   return item;
 }
 
-ItemRecord& ItemTables::createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site,
+ItemRecord& ItemTables::createEntry(std::string name, unsigned bucket, std::uint16_t flags, SourceSite site,
                                     bool mayBeIndexed) {
   DefinitionRecord& definition = definitions_.emplace_back();
   definition.tableIndex = static_cast<std::uint32_t>(definitions_.size() - 1);
   definition.status = flags;
   definition.file = site.file;
   definition.line = site.line;
-  return appendItem(name, bucket, &definition, mayBeIndexed);
+  return appendItem(std::move(name), bucket, &definition, mayBeIndexed);
 }
 
 ItemRecord& ItemTables::shareDefinition(std::string_view givenName, DefinitionRecord& definition) {
   std::string_view name = orPlaceholder(givenName);
-  return appendItem(name, hashName(name), &definition);
+  return appendItem(std::string(name), hashName(name), &definition);
 }
 
 ItemRecord& ItemTables::declareItem(std::string_view givenName, std::uint16_t flags, SourceSite site) {
@@ -74,17 +74,18 @@ ItemRecord& ItemTables::declareItem(std::string_view givenName, std::uint16_t fl
   unsigned bucket = hashName(name);
   ItemRecord* item = forceNew ? nullptr : findItem(name);
   if (item == nullptr)
-    item = &createEntry(name, bucket, flags, site);
+    item = &createEntry(std::string(name), bucket, flags, site);
   else
     item->definition->status |= flags;
   item->status |= flags;
   return *item;
 }
 
-ItemRecord& ItemTables::declareNewItem(std::string_view givenName, std::uint16_t flags, SourceSite site) {
+ItemRecord& ItemTables::declareNewItem(std::string name, std::uint16_t flags, SourceSite site) {
   flags &= static_cast<std::uint16_t>(~kNewEntryFlag);
-  std::string_view name = orPlaceholder(givenName);
-  ItemRecord& item = createEntry(name, hashName(name), flags, site, false);
+  if (name.empty()) name = kPlaceholderName;
+  const unsigned bucket = hashName(name);
+  ItemRecord& item = createEntry(std::move(name), bucket, flags, site, false);
   item.status |= flags;
   return item;
 }
@@ -96,7 +97,7 @@ ItemRecord& ItemTables::linkNames(std::string_view target, std::string_view alia
   std::string_view alias = orPlaceholder(aliasName);
   ItemRecord* y = findItem(alias);
   if (y == nullptr) {
-    ItemRecord& entry = appendItem(alias, hashName(alias), x.definition);
+    ItemRecord& entry = appendItem(std::string(alias), hashName(alias), x.definition);
     if ((flags & kNoAliasLinkedFlag) == 0) entry.status |= kLinkedStatus;
     return x;
   }

@@ -131,9 +131,10 @@ class ItemTables {
   void prefetchCalledEntry(std::uint64_t hash) const { firstByName_.prefetchEntry(hash); }
   // A new entry's definition lies at the given site.
   ItemRecord& declareItem(std::string_view name, std::uint16_t flags, SourceSite site);
-  // The same for a name that findItem just did not find: it is not searched for again.
-  ItemRecord& declareNewItem(std::string_view name, std::uint16_t flags, SourceSite site);
-  ItemRecord& createEntry(std::string_view name, unsigned bucket, std::uint16_t flags, SourceSite site,
+  // The same for a name that findItem just did not find: it is not searched for again. The
+  // item takes the name's text, which a scan on a worker made for it.
+  ItemRecord& declareNewItem(std::string name, std::uint16_t flags, SourceSite site);
+  ItemRecord& createEntry(std::string name, unsigned bucket, std::uint16_t flags, SourceSite site,
                           bool mayBeIndexed = true);
   // A further name of an existing definition, appended to its name's bucket chain (the
   // database reader rebuilds names that -D bound together this way).
@@ -220,7 +221,7 @@ class ItemTables {
                               std::vector<OrderedCaller>& sorted);
   static void insertCallerLink(std::vector<CallerLink>& links, ItemRecord& caller);
   // Indexed by name unless an item of that name is; mayBeIndexed false for a name known to be new.
-  ItemRecord& appendItem(std::string_view name, unsigned bucket, DefinitionRecord* definition,
+  ItemRecord& appendItem(std::string name, unsigned bucket, DefinitionRecord* definition,
                          bool mayBeIndexed = true);
 
   Console& console_;

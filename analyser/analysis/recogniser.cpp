@@ -123,16 +123,16 @@ void Recogniser::declareDefinition(const std::string& name, std::uint16_t status
     declareDefinition(items_, dialect_, name, status, here());
 }
 
-void Recogniser::declareDefinition(ItemTables& items, const Dialect& dialect, const std::string& name,
-                                   std::uint16_t status, SourceSite site) {
+void Recogniser::declareDefinition(ItemTables& items, const Dialect& dialect, std::string name, std::uint16_t status,
+                                   SourceSite site) {
   if (ItemRecord* known = items.findItem(name)) {
     items.recordRedefinition(*known, site);
     return;
   }
-  ItemRecord& item = items.declareNewItem(name, status, site);
+  ItemRecord& item = items.declareNewItem(std::move(name), status, site);
   // "pkg::name" is also called as "name" where that name is not defined itself.
   if (dialect.modern && !dialect.scheme)
-    if (std::string_view bare = Dialect::withoutPackage(name); !bare.empty()) items.addBareName(bare, item);
+    if (std::string_view bare = Dialect::withoutPackage(item.name); !bare.empty()) items.addBareName(bare, item);
 }
 
 void Recogniser::passOne() {

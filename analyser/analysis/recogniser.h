@@ -42,9 +42,10 @@ class Recogniser {
   Recogniser(Scanner& scanner, ItemTables& items, SourceFileRecord& file, const Dialect& dialect,
              std::uint16_t& lambdaCounter, Deferred* deferred = nullptr);
 
-  // A definition found at the given site: a new item, or a redefinition of a known one.
-  static void declareDefinition(ItemTables& items, const Dialect& dialect, const std::string& name,
-                                std::uint16_t status, SourceSite site);
+  // A definition found at the given site: a new item, which takes the name's text, or a
+  // redefinition of a known one.
+  static void declareDefinition(ItemTables& items, const Dialect& dialect, std::string name, std::uint16_t status,
+                                SourceSite site);
 
   // Runs the pass 1 or the pass 2 recogniser, as the scanner's first-scan flag says.
   void findDefinitions();

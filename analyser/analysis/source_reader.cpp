@@ -198,11 +198,11 @@ void SourceReader::printFindings(WorkerScan& scan) {
   position_ = SourcePosition{&scan.record, scan.path, 1};
   const Dialect dialect = Dialect::from(options_);
   std::size_t printed = 0;
-  for (const Recogniser::PendingDefinition& definition : scan.deferred.definitions) {
+  for (Recogniser::PendingDefinition& definition : scan.deferred.definitions) {
     console_.printKept(scan.kept, printed, definition.keptBefore);
     printed = definition.keptBefore;
     position_.line = definition.line;
-    Recogniser::declareDefinition(items_, dialect, definition.name, definition.status,
+    Recogniser::declareDefinition(items_, dialect, std::move(definition.name), definition.status,
                                   SourceSite{&scan.record, definition.line});
   }
   console_.printKept(scan.kept, printed, scan.kept.size());
