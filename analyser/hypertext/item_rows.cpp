@@ -184,7 +184,10 @@ char plainConnector(bool last, const CharacterSet& tree) {
   return static_cast<char>(tree[last ? kBottomLeft : kTeeRight]);
 }
 
+// An empty piece (a row with no line start, a file shown without its directory) may have no
+// text at all, which memcpy must not be given.
 char* put(char* at, std::string_view text) {
+  if (text.empty()) return at;
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }
