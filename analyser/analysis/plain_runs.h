@@ -251,6 +251,15 @@ Scanner::ModernRunEnd Scanner::passPlainModernRun(int stopDepth, Wanted wanted) 
     } else if (Data && c == ',' && kPassedOnBytes[p[1]]) {
       p += p[1] == '@' ? 2 : 1;
       state &= ~kAtSymbolEnd;
+    } else if (!Data && c == '\'' && symbols.starts[p[1]]) {
+      // A quoted symbol, the commonest quoted datum, is passed as the datum it is: as a symbol
+      // that is never a call, nor the head of its list for the token after it.
+      const unsigned char* end = PlainText::symbol(p + 1, symbols.plain);
+      if (!kPassedOnBytes[*end] || !symbols.ends[*end + 1] || static_cast<std::size_t>(end - p - 1) >= kTokenBuffer)
+        break;
+      const unsigned atHead = (state & kAfterOpen) ? unsigned{kAtHead} : 0u;
+      state = (state & kParenthesisBits) | atHead | kAtSymbolEnd;
+      p = end;
     } else {
       break;
     }

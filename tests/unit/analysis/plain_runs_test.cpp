@@ -111,6 +111,10 @@ TEST(PlainRuns, StopWhereTokenAfterTokenWouldMatter) {
       "a \"str (\n\" f \"\\\"\" \"\\\\\" f)",
       "a 'f '(f (f)) `f ,f ,@f #'f) f",
       "a ') (f) f)",  // the quote takes the ")" as its datum: the body goes on
+      // Quoted symbols: data, never calls nor noted, and never the head for the token after them.
+      "('f f) ('g g) ('define (f)) 'g 'f) f",
+      "'f\n'g;c\n'f\"s\" 'f'g 'f#t 'f|x| 'f\x80 'f\\ 'f) f",
+      "'" + longestSymbol + " f '" + longSymbol + " f) f",
       "a quote) (f) QUOTE (f) f)",
       "(quote f) (QUOTE f) (define f) ( define x) ((define y)))",
       "a ?( ?) ?\\( #\\) #\\( f) f",
