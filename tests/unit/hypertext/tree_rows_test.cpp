@@ -35,12 +35,38 @@ std::string keptText(const platform::OutputFile& kept) {
   return text;
 }
 
-TEST(PlainReferenceRow, ReadsAsTheTreeWritesItsPieces) {
-  CoreRig test;
-  ItemRows rows(test.run.console, ContextNumbers{});
+// A stream kept in memory, with a buffer of the given size, that holds "before".
+void keepBefore(platform::OutputFile& kept, std::size_t buffer) {
+  kept.keepInMemory(platform::StreamMode::Text, buffer);
+  kept.writeWithoutLineEnds("before");
+}
+
+// What `write` puts together in a buffer with room for it reads "before" and the row; a buffer
+// with no room for the row is left as it was.
+template <typename Write>
+void expectRowAtOnce(Write write, const std::string& row) {
+  platform::OutputFile kept;
+  keepBefore(kept, 4096);
+  ASSERT_TRUE(write(Rendering{OutputFlavour::Plain, &kept}));
+  EXPECT_EQ(keptText(kept), "before" + row);
+  platform::OutputFile small;
+  keepBefore(small, 16);
+  EXPECT_FALSE(write(Rendering{OutputFlavour::Plain, &small}));
+  EXPECT_EQ(keptText(small), "before");
+}
+
+// The tree characters of the rows: the connector of a last entry and of another.
+CharacterSet connectors() {
   CharacterSet tree{};
   tree[kBottomLeft] = 'L';
   tree[kTeeRight] = 'T';
+  return tree;
+}
+
+TEST(PlainReferenceRow, ReadsAsTheTreeWritesItsPieces) {
+  CoreRig test;
+  ItemRows rows(test.run.console, ContextNumbers{});
+  const CharacterSet tree = connectors();
   const LineStart start{"\n |     |  ", {}};
   using Note = ItemRows::TreeNote;
   struct Case {
@@ -57,29 +83,16 @@ TEST(PlainReferenceRow, ReadsAsTheTreeWritesItsPieces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row + 2);
-    platform::OutputFile kept;
-    kept.keepInMemory(platform::StreamMode::Text, 4096);
-    kept.writeWithoutLineEnds("before");
-    const Rendering out{OutputFlavour::Plain, &kept};
-    ASSERT_TRUE(rows.writePlainReferenceRow(out, start, c.last, tree, "f", c.note, c.number));
-    EXPECT_EQ(keptText(kept), std::string("before") + c.row);
-
-    // A buffer with no room for the row is left as it was.
-    platform::OutputFile small;
-    small.keepInMemory(platform::StreamMode::Text, 16);
-    small.writeWithoutLineEnds("before");
-    const Rendering smallOut{OutputFlavour::Plain, &small};
-    EXPECT_FALSE(rows.writePlainReferenceRow(smallOut, start, c.last, tree, "f", c.note, c.number));
-    EXPECT_EQ(keptText(small), "before");
+    expectRowAtOnce(
+        [&](const Rendering& out) { return rows.writePlainReferenceRow(out, start, c.last, tree, "f", c.note, c.number); },
+        c.row);
   }
 }
 
 TEST(PlainDefiningRow, ReadsAsTheTreeWritesItsPieces) {
   CoreRig test;
   ItemRows rows(test.run.console, ContextNumbers{});
-  CharacterSet tree{};
-  tree[kBottomLeft] = 'L';
-  tree[kTeeRight] = 'T';
+  const CharacterSet tree = connectors();
   const LineStart start{"\n |     |  ", {}};
   SourceFileRecord file{"C:/WORK/SRC/", "MAIN.LSP"};
   SourceFileRecord shown{"C:/WORK/LIB/", "MAIN.LSP"};
@@ -112,20 +125,11 @@ TEST(PlainDefiningRow, ReadsAsTheTreeWritesItsPieces) {
     item.definition = &definition;
     item.status = c.status;
     item.definitionsCount = c.definitions;
-    platform::OutputFile kept;
-    kept.keepInMemory(platform::StreamMode::Text, 4096);
-    kept.writeWithoutLineEnds("before");
-    const Rendering out{OutputFlavour::Plain, &kept};
-    ASSERT_TRUE(rows.writePlainDefiningRow(out, c.lineStart ? &start : nullptr, c.last, tree, "f", item, c.number));
-    EXPECT_EQ(keptText(kept), std::string("before") + c.row);
-
-    // A buffer with no room for the row is left as it was.
-    platform::OutputFile small;
-    small.keepInMemory(platform::StreamMode::Text, 16);
-    small.writeWithoutLineEnds("before");
-    const Rendering smallOut{OutputFlavour::Plain, &small};
-    EXPECT_FALSE(rows.writePlainDefiningRow(smallOut, c.lineStart ? &start : nullptr, c.last, tree, "f", item, c.number));
-    EXPECT_EQ(keptText(small), "before");
+    expectRowAtOnce(
+        [&](const Rendering& out) {
+          return rows.writePlainDefiningRow(out, c.lineStart ? &start : nullptr, c.last, tree, "f", item, c.number);
+        },
+        c.row);
   }
 }
 
@@ -141,8 +145,7 @@ TEST(PlainDefiningRow, LeavesAFileNameWithALineEndToThePieces) {
   item.definition = &definition;
   item.status = kDefinedStatus;
   platform::OutputFile kept;
-  kept.keepInMemory(platform::StreamMode::Text, 4096);
-  kept.writeWithoutLineEnds("before");
+  keepBefore(kept, 4096);
   const Rendering out{OutputFlavour::Plain, &kept};
   EXPECT_FALSE(rows.writePlainDefiningRow(out, nullptr, false, tree, "f", item, 1));
   EXPECT_EQ(keptText(kept), "before");
