@@ -186,6 +186,21 @@ Scanner::ModernRunEnd Scanner::passPlainModernRun(int stopDepth, Wanted wanted) 
     run.parenthesisAtHead = (state & kParenthesisAtHead) != 0;
   };
   constexpr unsigned kParenthesisBits = kParenthesisPassed | kParenthesisAtHead | kClosedLast;
+  // The end of the symbol that starts at `start`, where it is ended by a byte that read char
+  // passes on and is short enough for the token buffer; null where it needs the careful way.
+  auto passableSymbolEnd = [&](const unsigned char* start) -> const unsigned char* {
+    const unsigned char* end = PlainText::symbol(start, symbols.plain);
+    if (!kPassedOnBytes[*end] || !symbols.ends[*end + 1] || static_cast<std::size_t>(end - start) >= kTokenBuffer)
+      return nullptr;
+    return end;
+  };
+  // A symbol passed up to its end: the head of its list where the list was just opened.
+  auto passSymbol = [&](const unsigned char* end) {
+    const unsigned atHead = (state & kAfterOpen) ? unsigned{kAtHead} : 0u;
+    state = (state & kParenthesisBits) | atHead | kAtSymbolEnd;
+    p = end;
+    return atHead != 0;
+  };
   for (;;) {
     const unsigned char c = *p;
     if (kPassedOnBlanks[c]) {
@@ -214,21 +229,17 @@ Scanner::ModernRunEnd Scanner::passPlainModernRun(int stopDepth, Wanted wanted) 
       }
       state |= kParenthesisPassed | (atHead ? unsigned{kParenthesisAtHead} : 0u) | (c == ')' ? unsigned{kClosedLast} : 0u);
     } else if (symbols.starts[c]) {
-      const unsigned char* end = PlainText::symbol(p, symbols.plain);
-      const std::size_t length = static_cast<std::size_t>(end - p);
-      // Ended by a byte that read char passes on, short enough for the token buffer.
-      if (!kPassedOnBytes[*end] || !symbols.ends[*end + 1] || length >= kTokenBuffer) break;
-      const std::string_view symbol(reinterpret_cast<const char*>(p), length);
+      const unsigned char* end = passableSymbolEnd(p);
+      if (end == nullptr) break;
+      const std::string_view symbol(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
       // "(quote X)": X is data.
       if (!Data && (state & kAfterOpen) && isModernQuoteWord(symbol, Scheme)) break;
-      const unsigned atHead = (state & kAfterOpen) ? unsigned{kAtHead} : 0u;
-      state = (state & kParenthesisBits) | atHead | kAtSymbolEnd;
-      p = end;
-      if (!Data && wanted(symbol, atHead != 0, position_.line + lines)) {
+      const bool atHead = passSymbol(end);
+      if (!Data && wanted(symbol, atHead, position_.line + lines)) {
         commit();
         startToken();
         tokenText_ = symbol.data();
-        length_ = length;
+        length_ = symbol.size();
         lookedAhead_ = true;
         kind_ = TokenKind::Symbol;
         run.atToken = true;
@@ -254,12 +265,9 @@ Scanner::ModernRunEnd Scanner::passPlainModernRun(int stopDepth, Wanted wanted) 
     } else if (!Data && c == '\'' && symbols.starts[p[1]]) {
       // A quoted symbol, the commonest quoted datum, is passed as the datum it is: as a symbol
       // that is never a call, nor the head of its list for the token after it.
-      const unsigned char* end = PlainText::symbol(p + 1, symbols.plain);
-      if (!kPassedOnBytes[*end] || !symbols.ends[*end + 1] || static_cast<std::size_t>(end - p - 1) >= kTokenBuffer)
-        break;
-      const unsigned atHead = (state & kAfterOpen) ? unsigned{kAtHead} : 0u;
-      state = (state & kParenthesisBits) | atHead | kAtSymbolEnd;
-      p = end;
+      const unsigned char* end = passableSymbolEnd(p + 1);
+      if (end == nullptr) break;
+      passSymbol(end);
     } else {
       break;
     }
